@@ -1,0 +1,77 @@
+# The dialogue table: standard input in; standard output, standard error and
+# exit status out. A "\n" in an expected text stands for the target platform's
+# line break.
+
+string(ASCII 11 VT)
+string(ASCII 12 FF)
+set(ASK "hany elem lesz: ")
+set(COUNT_ERROR "szamlalo: hibas elemszam: 0 es 2147483647 kozotti egesz szamot kerek\n")
+set(INPUT_ENDED "szamlalo: a bemenet veget ert, mielott minden ertek megerkezett\n")
+
+# The value prompts for slots 0 to count - 1, in `var`.
+function(slot_prompts var count)
+  set(text "")
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      string(APPEND text "kerem az ${i}. erteket")
+    endforeach()
+  endif()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
+function(dialogue_case name input want_out want_err want_status)
+  set(case ${CMAKE_CURRENT_BINARY_DIR}/dialogue/${name})
+  if(WIN32)
+    string(REPLACE "\n" "\r\n" want_out "${want_out}")
+    string(REPLACE "\n" "\r\n" want_err "${want_err}")
+  endif()
+  file(WRITE ${case}.in "${input}")
+  file(WRITE ${case}.out "${want_out}")
+  file(WRITE ${case}.err "${want_err}")
+  add_test(NAME dialogue.${name}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:szamlalo> "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+            -DCASE=${case} -DSTATUS=${want_status} -P ${CMAKE_CURRENT_SOURCE_DIR}/run_dialogue_case.cmake)
+  set_tests_properties(dialogue.${name} PROPERTIES LABELS dialogue ENVIRONMENT "WINEDEBUG=-all")
+endfunction()
+
+# A finished run: the count's prompt, one prompt per slot, the result line.
+function(counted name input slots result)
+  slot_prompts(p ${slots})
+  dialogue_case(${name} "${input}" "${ASK}${p}az eredmeny: ${result}\n" "" 0)
+endfunction()
+
+# A run that ends in an error after `slots` value prompts.
+function(failed name input slots message)
+  slot_prompts(p ${slots})
+  dialogue_case(${name} "${input}" "${ASK}${p}" "${message}" 1)
+endfunction()
+
+counted(typical_run "2\n7\n99\n" 2 1)
+counted(all_words_at_once "3 10 60 abc 0" 3 1)
+counted(zero_count "0\n" 0 0)
+counted(range_bounds "7 1 50 0 51 -1 -2147483648 2147483647" 7 2)
+counted(repeats_count_each_time "3 5 5 5\n" 3 3)
+counted(lone_zero_is_accepted "2 0 3" 2 1)
+counted(zero_lookalikes_are_passed_over "1 00 -0 +0 0abc 0.5 .5 x - + 7\n" 1 1)
+counted(number_prefixes_are_accepted "5 12abc 3.9 -5 +7 007\n" 5 4)
+counted(out_of_range_words_saturate "3 4294967301 2147483698 -4294967295\n" 3 0)
+counted(count_with_sign "+2 1 2" 2 2)
+counted(count_with_leading_zero "011 1 2 3 4 5 6 7 8 9 10 11\n" 11 11)
+counted(count_minus_zero "-0\n" 0 0)
+counted(count_hex_prefix "0x5 1 2 3 4 5\n" 0 0)
+counted(count_trailing_letters "3abc 1 2 3\n" 3 3)
+counted(count_digit_group "1,000 5\n" 1 1)
+counted(all_six_white_spaces "2\t7${VT}${FF}\r\n 8" 2 2)
+counted(crlf_lines "2\r\n7\r\n99\r\n" 2 1)
+counted(white_space_before_count " \n\t 1 5" 1 1)
+
+failed(empty_input "" 0 "${COUNT_ERROR}")
+failed(count_not_a_number "abc\n" 0 "${COUNT_ERROR}")
+failed(count_lone_sign "- 3\n" 0 "${COUNT_ERROR}")
+failed(count_negative "-3 1 2 3\n" 0 "${COUNT_ERROR}")
+failed(count_past_32_bits "2147483648 1\n" 0 "${COUNT_ERROR}")
+failed(count_far_past_32_bits "99999999999999999999 1\n" 0 "${COUNT_ERROR}")
+failed(input_ends_early "3 1 2\n" 3 "${INPUT_ENDED}")
+failed(input_ends_after_rejected_word "1 abc\n" 1 "${INPUT_ENDED}")
+failed(count_larger_than_input "2147483647 1 2 3\n" 4 "${INPUT_ENDED}")

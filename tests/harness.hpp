@@ -1,0 +1,65 @@
+// Compiles the program's source into a test binary, its entry point renamed so
+// the test framework's own can run, and gives tests a way to set standard input
+// and catch standard output around a call.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#define main szamlalo_main
+#include "../src/main.cpp"
+#undef main
+
+namespace harness {
+
+// The bytes of a file, whole.
+inline std::string Read(std::FILE* f) {
+  std::string text;
+  std::rewind(f);
+  char buf[1 << 16];
+  for (std::size_t k; (k = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, k);
+  return text;
+}
+
+// Makes `text` the program's standard input and drops whatever the reader had
+// buffered from earlier input.
+inline void SetInput(const std::string& text) {
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size());
+  std::rewind(f);
+  ASSERT_EQ(dup2(fileno(f), 0), 0);
+  std::fclose(f);
+  bp = bv = be;
+  bevege = false;
+}
+
+// Runs `call` with standard output going to a file, and returns what it wrote.
+inline std::string CaptureOutput(const std::function<void()>& call) {
+  std::fflush(stdout);
+  std::FILE* f = std::tmpfile();
+  const int saved = dup(1);
+  dup2(fileno(f), 1);
+  call();
+  Kiad();
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  std::string text = Read(f);
+  std::fclose(f);
+  return text;
+}
+
+}  // namespace harness

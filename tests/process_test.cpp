@@ -1,0 +1,217 @@
+// Runs the built program as a separate process in the situations a table of
+// texts cannot set up: a person waiting at the prompt, standard streams that
+// are full or closed, and input far larger than memory should ever hold.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+const char* const program = SZAMLALO_PATH;
+const std::string input_ended = "szamlalo: a bemenet veget ert, mielott minden ertek megerkezett\n";
+
+struct Result {
+  std::string out;
+  std::string err;
+  int status = -1;       // exit status, or -1 if a signal ended the process
+  long max_rss_kib = 0;  // peak resident memory
+};
+
+enum class Stdout { file, full, closed };
+
+std::string ReadAll(std::FILE* f) {
+  std::string text;
+  std::rewind(f);
+  char buf[1 << 16];
+  for (std::size_t k; (k = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, k);
+  return text;
+}
+
+bool WriteAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t k = write(fd, p, n);
+    if (k < 0) return false;  // the program has stopped reading
+    p += k;
+    n -= static_cast<std::size_t>(k);
+  }
+  return true;
+}
+
+// Starts the program with its stdin on a pipe (or closed) and stdout and stderr
+// as asked. A program still running after a minute is killed by its alarm, so
+// a hang fails the test instead of stalling the suite.
+pid_t Start(int* stdin_fd, int stdout_fd, Stdout mode, int stderr_fd) {
+  int in[2] = {-1, -1};
+  if (stdin_fd && pipe(in) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    alarm(60);
+    if (stdin_fd) {
+      dup2(in[0], 0);
+      close(in[0]);
+      close(in[1]);
+    } else {
+      close(0);
+    }
+    if (mode == Stdout::full) {
+      const int full = open("/dev/full", O_WRONLY);
+      dup2(full, 1);
+      close(full);
+    } else if (mode == Stdout::closed) {
+      close(1);
+    } else {
+      dup2(stdout_fd, 1);
+    }
+    dup2(stderr_fd, 2);
+    execl(program, program, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (stdin_fd) {
+    close(in[0]);
+    *stdin_fd = in[1];
+  }
+  return pid;
+}
+
+Result Finish(pid_t pid) {
+  Result r;
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.max_rss_kib = usage.ru_maxrss;
+  return r;
+}
+
+// Runs the program with `feed` writing its standard input, or with standard
+// input closed when there is no `feed`.
+Result RunProgram(const std::function<void(int)>& feed, Stdout mode = Stdout::file) {
+  signal(SIGPIPE, SIG_IGN);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  int in = -1;
+  const pid_t pid = Start(feed ? &in : nullptr, fileno(out), mode, fileno(err));
+  if (feed) {
+    feed(in);
+    close(in);
+  }
+  Result r = Finish(pid);
+  r.out = ReadAll(out);
+  r.err = ReadAll(err);
+  std::fclose(out);
+  std::fclose(err);
+  return r;
+}
+
+std::function<void(int)> Text(const std::string& text) {
+  return [text](int fd) { WriteAll(fd, text.data(), text.size()); };
+}
+
+// Writes `count` copies of byte `c`, a block at a time.
+void Repeat(int fd, char c, std::size_t count) {
+  const std::string block(1 << 20, c);
+  for (std::size_t done = 0; done < count; done += block.size()) {
+    if (!WriteAll(fd, block.data(), std::min(block.size(), count - done))) return;
+  }
+}
+
+TEST(Streams, AnUnwritableStdoutIsAnErrorNotASuccess) {
+  for (const Stdout mode : {Stdout::full, Stdout::closed}) {
+    const Result r = RunProgram(Text("2 1 2\n"), mode);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "szamlalo: a kimenet nem irhato\n");
+  }
+}
+
+TEST(Streams, AClosedStdinIsReportedAsUnreadable) {
+  const Result r = RunProgram(nullptr);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "hany elem lesz: ");
+  EXPECT_EQ(r.err, "szamlalo: a bemenet nem olvashato\n");
+}
+
+constexpr long memory_bound_kib = 32 * 1024;
+constexpr std::size_t giant = std::size_t{200} << 20;
+
+TEST(Memory, AHugeCountReservesNothingUntilValuesArrive) {
+  const Result r = RunProgram(Text("2000000000 1 2 3"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "hany elem lesz: kerem az 0. erteketkerem az 1. erteketkerem az 2. erteketkerem az 3. erteket");
+  EXPECT_EQ(r.err, input_ended);
+  EXPECT_LT(r.max_rss_kib, memory_bound_kib);
+}
+
+// A 200 MiB word of nines saturates and is not counted; a 200 MiB word of
+// zeros is passed over, not taken for "0"; a count of 200 MiB of leading
+// zeros is still 2.
+TEST(Memory, GiantWordsAreReadInBoundedMemory) {
+  const Result r = RunProgram([](int fd) {
+    Repeat(fd, '0', giant);
+    WriteAll(fd, "2 ", 2);
+    Repeat(fd, '9', giant);
+    WriteAll(fd, " ", 1);
+    Repeat(fd, '0', giant);
+    WriteAll(fd, " 7\n", 3);
+  });
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "hany elem lesz: kerem az 0. erteketkerem az 1. erteketaz eredmeny: 1\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_LT(r.max_rss_kib, memory_bound_kib);
+}
+
+// Reads what the program writes until it has written `want` or has been
+// silent for ten seconds, which only a missing flush would cause.
+std::string ReadUntil(int fd, const std::string& want) {
+  std::string got;
+  while (got.size() < want.size()) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) break;
+    char buf[4096];
+    const ssize_t k = read(fd, buf, sizeof buf);
+    if (k <= 0) break;
+    got.append(buf, static_cast<std::size_t>(k));
+  }
+  return got;
+}
+
+TEST(Terminal, EveryPromptIsVisibleWhileTheProgramWaits) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  std::FILE* err = std::tmpfile();
+  int in = -1;
+  const pid_t pid = Start(&in, out[1], Stdout::file, fileno(err));
+  close(out[1]);
+
+  const std::string steps[][2] = {
+      {"", "hany elem lesz: "},
+      {"3 1 2 ", "kerem az 0. erteketkerem az 1. erteketkerem az 2. erteket"},
+      {"abc ", ""},  // passed over in silence
+      {"5\n", "az eredmeny: 3\n"},
+  };
+  std::string all;
+  for (const auto& step : steps) {
+    WriteAll(in, step[0].data(), step[0].size());
+    if (!step[1].empty()) {
+      EXPECT_EQ(ReadUntil(out[0], step[1]), step[1]) << "after [" << step[0] << "]";
+    }
+    all += step[1];
+  }
+  close(in);
+  char rest[64];
+  EXPECT_EQ(read(out[0], rest, sizeof rest), 0) << "nothing may follow the result line";
+  close(out[0]);
+  EXPECT_EQ(Finish(pid).status, 0);
+  EXPECT_EQ(ReadAll(err), "");
+  std::fclose(err);
+}
+
+}  // namespace
