@@ -1,1 +1,169 @@
+// In-process tests of the file loader. Its failures end the process, so those
+// run in a child process whose exit status and standard output are checked.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <fstream>
+#include <sstream>
+
 #include "harness.hpp"
+
+namespace {
+
+using harness::CaptureOutput;
+using harness::SetInput;
+
+class Loader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = ::testing::TempDir() + "loaderXXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern + "/";
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+  std::string Path(const std::string& name) const { return dir_ + name; }
+
+  std::string Write(const std::string& name, const std::string& content) const {
+    std::ofstream(Path(name), std::ios::binary) << content;
+    return Path(name);
+  }
+
+  static std::string Contents(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+  // Runs the loader with `input` on stdin in a child process that must end
+  // with exit status 1, and returns what the child wrote on stdout.
+  std::string Fails(const std::string& input) const {
+    const std::string out = Path("stdout");
+    EXPECT_EXIT(
+        {
+          SetInput(input);
+          const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+          dup2(fd, 1);
+          Fajlbololvas();
+        },
+        ::testing::ExitedWithCode(1), "");
+    return Contents(out);
+  }
+
+  std::string dir_;
+};
+
+const std::string prompt = "kerem a fajl nevet: ";
+const std::string faulty = prompt + "hibas fajl\n";
+
+TEST_F(Loader, AppendsTheNumberAtTheStartOfEachRecordsFourthField) {
+  const struct {
+    std::string file;
+    std::vector<std::int32_t> values;
+  } cases[] = {
+      {"1.2.3.40\n", {40}},
+      {"a.b.c.4.5\n", {4}},
+      {"a.b.c.x\n1.2.3.\n", {0, 0}},
+      {"a.b.c. 40\n", {40}},
+      {"1.2.3.4\n5.6.7.8", {4, 8}},  // no line break after the last record
+      {"1.2.3.", {0}},
+      {"", {}},
+      {"1.2.3.4\n1.2.3.5\n", {4, 5}},
+      {"1.2.3.40\r\n5.6.7.-8\r\na.b.c.\r\n", {40, -8, 0}},
+      {"5\n1.2.3.4\n", {4}},  // a line with too few dots runs on into the next
+      {"1.2.3.4\n\n", {4}},
+      {"1.2.3.4\n \t\r\n  ", {4}},
+      {"a.b.c.0\na.b.c.-7\na.b.c.999\n", {0, -7, 999}},
+      {"a.b.c.4294967301\na.b.c.-4294967301\n", {INT32_MAX, INT32_MIN}},
+      {"a\nb.c\nd.e\nf.+12 dozen\n", {12}},
+  };
+  for (const auto& k : cases) {
+    const std::string path = Write("records.txt", k.file);
+    h = {-99};
+    SetInput(path + "\n");
+    EXPECT_EQ(CaptureOutput(Fajlbololvas), prompt);
+    std::vector<std::int32_t> want = {-99};
+    want.insert(want.end(), k.values.begin(), k.values.end());
+    EXPECT_EQ(h, want) << "file [" << k.file << "]";
+    EXPECT_EQ(Contents(path), k.file) << "the file must be left as it was";
+  }
+}
+
+// Fields longer than the loader's buffer, and a fourth field that straddles it.
+TEST_F(Loader, ReadsFieldsLongerThanItsBuffer) {
+  std::string file(100000, 'x');
+  file += ".b.c.";
+  file.append((1 << 16) - file.size() % (1 << 16) - 2, ' ');
+  file += "12345\n1.2.3.6\n";
+  const std::string path = Write("long.txt", file);
+  h.clear();
+  SetInput(path);
+  CaptureOutput(Fajlbololvas);
+  EXPECT_EQ(h, (std::vector<std::int32_t>{12345, 6}));
+}
+
+TEST_F(Loader, UsesOnlyTheFirstWordAsTheName) {
+  const std::string path = Write("my", "1.2.3.7\n");
+  h.clear();
+  SetInput(path + " file.txt\n");
+  CaptureOutput(Fajlbololvas);
+  EXPECT_EQ(h, std::vector<std::int32_t>{7});
+  std::string rest;
+  Szam sz;
+  Szo(sz, &rest, 100);
+  EXPECT_EQ(rest, "file.txt") << "the second word stays unread";
+}
+
+// A field of 256 MiB (a sparse file, so the test needs no disk space) must not
+// need memory of its size.
+TEST_F(Loader, ReadsAHugeFieldInBoundedMemory) {
+  const std::string path = Write("huge.txt", "a.b.c.");
+  ASSERT_EQ(truncate(path.c_str(), 256 << 20), 0);
+  EXPECT_EXIT(
+      {
+        rusage before{};
+        rusage after{};
+        getrusage(RUSAGE_SELF, &before);
+        h.clear();
+        SetInput(path);
+        CaptureOutput(Fajlbololvas);
+        getrusage(RUSAGE_SELF, &after);
+        const long grown_kib = after.ru_maxrss - before.ru_maxrss;
+        std::fprintf(stderr, "values: %zu, memory grown by %ld KiB\n", h.size(), grown_kib);
+        std::exit(h == std::vector<std::int32_t>{0} && grown_kib < 16 * 1024 ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Loader, ReportsAFileItCannotUseAndEndsWithStatusOne) {
+  Write("real.txt", "1.2.3.4\n");
+  const std::string names[] = {
+      Path("missing.txt"),
+      dir_,                                           // a folder
+      "",                                             // input ends before a name
+      Path("real.txt") + std::string(1, '\0') + "x",  // must not open real.txt
+      Path(std::string(70000, 'n')),                  // longer than any system opens
+  };
+  for (const std::string& name : names) {
+    EXPECT_EQ(Fails(name), faulty) << "name of " << name.size() << " bytes";
+  }
+}
+
+TEST_F(Loader, ReportsARecordCutShortBeforeItsFourthField) {
+  for (const std::string file : {"1.2.3.4\n5.6", "1.2.3.4\n5", "1.2.3.4\n.", "7.8.9"}) {
+    EXPECT_EQ(Fails(Write("short.txt", file)), faulty) << "file [" << file << "]";
+  }
+}
+
+TEST_F(Loader, ReportsAReadOnlyFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may open a read-only file for writing";
+  const std::string path = Write("readonly.txt", "1.2.3.4\n");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(Fails(path), faulty);
+  EXPECT_EQ(Contents(path), "1.2.3.4\n");
+}
+
+}  // namespace
