@@ -32,8 +32,22 @@ function(dialogue_case name input want_out want_err want_status)
   add_test(NAME dialogue.${name}
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:szamlalo> "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
             -DCASE=${case} -DSTATUS=${want_status} -P ${CMAKE_CURRENT_SOURCE_DIR}/run_dialogue_case.cmake)
-  set_tests_properties(dialogue.${name} PROPERTIES LABELS dialogue ENVIRONMENT "WINEDEBUG=-all")
+  set_tests_properties(dialogue.${name} PROPERTIES
+    LABELS dialogue ENVIRONMENT "${emulator_environment}" FIXTURES_REQUIRED emulator)
 endfunction()
+
+# Wine makes its prefix on first start, which takes seconds and must not happen
+# in several tests at once, and starts its server anew for each program unless
+# one is kept running: one setup test does both for the whole run.
+set(emulator_environment "")
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(emulator_environment "WINEDEBUG=-all;WINEPREFIX=${CMAKE_BINARY_DIR}/wine")
+  # Its services outlive the setup, so they must not hold on to the test's output.
+  add_test(NAME emulator.start COMMAND sh -c "{ wineserver -p && wineboot --init; } </dev/null >/dev/null 2>&1")
+  add_test(NAME emulator.stop COMMAND wineserver -k)
+  set_tests_properties(emulator.start PROPERTIES ENVIRONMENT "${emulator_environment}" FIXTURES_SETUP emulator)
+  set_tests_properties(emulator.stop PROPERTIES ENVIRONMENT "${emulator_environment}" FIXTURES_CLEANUP emulator)
+endif()
 
 # A finished run: the count's prompt, one prompt per slot, the result line.
 function(counted name input slots result)
