@@ -21,6 +21,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,6 +38,21 @@ static long BemenetResz(char* hova, unsigned n) {
     const ssize_t k = read(0, hova, n);
     if (k >= 0 || errno != EINTR) return static_cast<long>(k);
   }
+#endif
+}
+
+// Asks for large pages under a big block that is about to be filled, where the
+// system offers them: mapping it 4 KiB at a time costs more than reading the
+// input. A hint only; elsewhere it does nothing.
+static void NagyLapok(void* p, std::size_t n) {
+#if defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t lap = std::uintptr_t{2} << 20;
+  const std::uintptr_t eleje = (reinterpret_cast<std::uintptr_t>(p) + lap - 1) & ~(lap - 1);
+  const std::uintptr_t vege = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(lap - 1);
+  if (vege > eleje) madvise(reinterpret_cast<void*>(eleje), vege - eleje, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)n;
 #endif
 }
 // ---- End of the platform spot ----
@@ -98,50 +114,59 @@ static bool Tolt() {
   return true;
 }
 
-static bool Ures(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// Blank, and tab to carriage return: one test, no branch, as it runs per byte.
+static bool Ures(char c) {
+  const unsigned u = static_cast<unsigned char>(c);
+  return u <= 32 && ((0x100003E00ull >> u) & 1);
+}
 
 // ---- Integer conversion ----
 
 // The state of an atoi conversion over text that may arrive in pieces. Only the
 // sign and the magnitude are kept, so the text may be of any length.
 struct Szam {
-  enum { eleje, elojel, jegyek, vege } hol = eleje;  // before, after the sign, in the digits, done
+  enum { eleje, jegyek, vege } hol = eleje;  // before the number, after its sign, done
   bool negativ = false;
   bool jegyes = false;         // a digit has been seen
-  std::uint32_t abszolut = 0;  // magnitude, held at 2147483648 once past it
+  std::uint64_t abszolut = 0;  // magnitude, held at 2147483648 once past it
 };
 
 // Feeds [p, e) to the conversion. Returns where it stopped: e if it could take
 // more, otherwise the first byte after the number, which it has not used.
-static const char* Atalakit(Szam& sz, const char* p, const char* e) {
-  constexpr std::uint32_t korlat = 2147483648u;
-  if (sz.hol == Szam::vege) return p;
-  for (; p < e; ++p) {
-    const char c = *p;
-    if (sz.hol == Szam::eleje) {
-      if (Ures(c)) continue;
-      sz.hol = Szam::elojel;
-      if (c == '+' || c == '-') {
-        sz.negativ = c == '-';
-        continue;
+// Inline: called once per value, it is most of the reader's work.
+static inline const char* Atalakit(Szam& sz, const char* p, const char* e) {
+  switch (sz.hol) {
+    case Szam::eleje:
+      while (p < e && Ures(*p)) ++p;
+      if (p == e) return e;
+      sz.hol = Szam::jegyek;
+      if (*p == '+' || *p == '-') sz.negativ = *p++ == '-';
+      [[fallthrough]];
+    case Szam::jegyek: {
+      const char* const elso = p;
+      std::uint64_t a = sz.abszolut;
+      for (; p < e; ++p) {
+        const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (d > 9) {
+          sz.hol = Szam::vege;
+          break;
+        }
+        a = std::min<std::uint64_t>(a * 10 + d, 2147483648u);
       }
-    }
-    if (c < '0' || c > '9') {
-      sz.hol = Szam::vege;
+      sz.abszolut = a;
+      sz.jegyes = sz.jegyes || p > elso;
       return p;
     }
-    sz.hol = Szam::jegyek;
-    sz.jegyes = true;
-    const std::uint32_t d = static_cast<std::uint32_t>(c - '0');
-    sz.abszolut = sz.abszolut > korlat / 10 ? korlat : std::min(sz.abszolut * 10 + d, korlat);
+    case Szam::vege:
+      break;
   }
-  return e;
+  return p;
 }
 
 // The converted value, held at the 32-bit limits rather than wrapped.
 static std::int32_t Ertek(const Szam& sz) {
   if (sz.negativ) return static_cast<std::int32_t>(-static_cast<std::int64_t>(sz.abszolut));
-  return static_cast<std::int32_t>(std::min<std::uint32_t>(sz.abszolut, 2147483647u));
+  return static_cast<std::int32_t>(std::min<std::uint64_t>(sz.abszolut, 2147483647u));
 }
 
 // ---- Words ----
@@ -157,9 +182,8 @@ static std::uint64_t Szo(Szam& sz, std::string* szoveg = nullptr, std::size_t he
   }
   std::uint64_t hossz = 0;
   do {
-    const char* v = bp;
+    const char* v = Atalakit(sz, bp, bv);  // the number, if any, ends inside the word
     while (v < bv && !Ures(*v)) ++v;
-    Atalakit(sz, bp, v);
     if (szoveg && szoveg->size() < hely) {
       szoveg->append(bp, std::min<std::size_t>(static_cast<std::size_t>(v - bp), hely - szoveg->size()));
     }
@@ -191,24 +215,36 @@ void Beolvas() {
   Ir("hany elem lesz: ");
   const std::int32_t n = Elemszam();
 
-  // Accepted values gather in pieces of bounded size and are moved into h at
-  // the end, so memory follows what arrives, not what was announced, and the
-  // list is never copied while it grows.
-  constexpr std::int32_t darabmeret = 1 << 18;
-  std::vector<std::vector<std::int32_t>> darabok;
+  // Room for the announced count is only address space until values arrive,
+  // so memory follows what is read; the cap keeps a huge count from taking
+  // more than 64 MiB of it. Beyond the cap the list grows as it must.
+  constexpr std::int32_t foglalas = 1 << 24;
+  h.clear();
+  h.shrink_to_fit();
+  h.reserve(static_cast<std::size_t>(std::min(n, foglalas)));
+  NagyLapok(h.data(), h.capacity() * sizeof h[0]);
 
-  // The prompt's slot number is kept as decimal text and counted up in place.
-  char jegy[10] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
-  std::size_t jegyek = 1;  // digits of the slot number, at the end of jegy
+  // The prompt, its slot number counted up in place as decimal text.
+  char kerdes[32] = "kerem az 0. erteket";
+  std::size_t kerdeshossz = 19;
 
   for (std::int32_t i = 0; i < n; ++i) {
-    if (i % darabmeret == 0) {
-      darabok.emplace_back();
-      darabok.back().reserve(static_cast<std::size_t>(std::min(n - i, darabmeret)));
+    // The whole buffer is copied, a fixed size the compiler turns into a few moves.
+    if (sizeof ki - kihossz < sizeof kerdes) Kiurit();
+    std::memcpy(ki + kihossz, kerdes, sizeof kerdes);
+    kihossz += kerdeshossz;
+
+    // Counted up for the next slot now rather than just before it is copied,
+    // which would stall the copy on the bytes just stored.
+    std::size_t k = kerdeshossz - 10;  // the last digit
+    for (; kerdes[k] == '9'; --k) kerdes[k] = '0';
+    if (kerdes[k] == ' ') {  // all nines: one digit more
+      std::memmove(kerdes + k + 2, kerdes + k + 1, kerdeshossz - k - 1);
+      kerdes[k + 1] = '1';
+      ++kerdeshossz;
+    } else {
+      ++kerdes[k];
     }
-    Ir("kerem az ", 9);
-    Ir(jegy + sizeof jegy - jegyek, jegyek);
-    Ir(". erteket", 9);
 
     std::int32_t c;
     bool nemjo;
@@ -219,24 +255,7 @@ void Beolvas() {
       c = Ertek(sz);
       nemjo = c == 0 && !(hossz == 1 && sz.jegyes);  // a lone digit giving 0 is "0"
     } while (nemjo);
-    darabok.back().push_back(c);
-
-    for (std::size_t k = sizeof jegy; k-- > 0;) {
-      if (jegy[k] != '9') {
-        ++jegy[k];
-        jegyek = std::max(jegyek, sizeof jegy - k);
-        break;
-      }
-      jegy[k] = '0';
-    }
-  }
-
-  h.clear();
-  h.shrink_to_fit();
-  h.reserve(static_cast<std::size_t>(n));
-  for (std::vector<std::int32_t>& darab : darabok) {
-    h.insert(h.end(), darab.begin(), darab.end());
-    std::vector<std::int32_t>().swap(darab);  // give its memory back before the next is copied
+    h.push_back(c);
   }
 }
 

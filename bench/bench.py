@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Measures szamlalo on large dialogue inputs and prints the figures.
+
+For each size N it writes an input of N values (the count first, then one word
+a line: mostly numbers from -20 to 80, some words that are passed over), runs
+the optimised program on it with output to /dev/null, and runs `wc -w` on the
+same file as the reference for simply scanning those words. It prints figures
+only and asserts nothing about time.
+
+    python3 bench/bench.py [--runs R] [N ...]     (default: 1000000 10000000)
+"""
+import argparse
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PROGRAM = os.path.join(ROOT, "build", "default", "szamlalo")
+TIME = "/usr/bin/time"  # GNU time, Debian package "time"
+
+
+def build():
+    for cmd in (["cmake", "--preset", "default"], ["cmake", "--build", "--preset", "default", "--target", "szamlalo"]):
+        subprocess.run(cmd, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+
+
+def write_input(path, n):
+    rng = random.Random(n)
+    with open(path, "w") as f:
+        f.write(f"{n}\n")
+        block = []
+        for _ in range(n):
+            if rng.random() < 0.02:
+                block.append(rng.choice(("abc", "x1", "-", "00", "0.5")))
+            block.append(str(rng.randint(-20, 80)))
+            if len(block) >= 100000:
+                f.write("\n".join(block) + "\n")
+                block.clear()
+        f.write("\n".join(block) + "\n" if block else "")
+
+
+def run(cmd, path):
+    """Wall seconds, user seconds, system seconds and peak resident KiB of one run.
+
+    GNU time starts the command, so the peak is the command's own: a child of
+    this interpreter would count the interpreter's memory from before exec.
+    """
+    with open(path, "rb") as stdin, open(os.devnull, "wb") as stdout, tempfile.NamedTemporaryFile("r") as report:
+        start = time.perf_counter()
+        subprocess.run([TIME, "-f", "%U %S %M", "-o", report.name] + cmd, stdin=stdin, stdout=stdout, check=True)
+        wall = time.perf_counter() - start
+        user, system, peak = report.read().split()
+    return wall, float(user), float(system), int(peak)
+
+
+def write_calls(path):
+    """How many write calls the program makes on `path`, if strace is at hand."""
+    if not shutil.which("strace"):
+        return None
+    with tempfile.NamedTemporaryFile() as out, open(path, "rb") as stdin, open(os.devnull, "wb") as devnull:
+        subprocess.run(["strace", "-qq", "-c", "-e", "trace=write", "-o", out.name, PROGRAM],
+                       stdin=stdin, stdout=devnull, check=True)
+        for line in open(out.name):
+            if line.rstrip().endswith(" write"):
+                return int(line.split()[3])
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=9, help="paired runs per size (default 9)")
+    parser.add_argument("sizes", type=int, nargs="*", default=[1000000, 10000000])
+    args = parser.parse_args()
+
+    if not os.access(TIME, os.X_OK):
+        sys.exit("needs GNU time at /usr/bin/time (Debian package: time)")
+    build()
+    locale = os.environ.get("LC_ALL") or os.environ.get("LC_CTYPE") or os.environ.get("LANG") or "C"
+    print(f"{args.runs} paired runs per size; medians shown; wc -w in locale {locale}")
+    print(f"{'values':>10} {'input MiB':>9} {'program s':>9} {'user s':>7} {'sys s':>6} {'wc -w s':>8} "
+          f"{'ratio':>6} {'peak KiB':>9} {'bound KiB':>9} {'B/value':>7} {'writes':>7}")
+    with tempfile.TemporaryDirectory() as tmp:
+        for n in args.sizes:
+            path = os.path.join(tmp, f"input-{n}.txt")
+            write_input(path, n)
+            prog, wc = [], []
+            for _ in range(args.runs):
+                prog.append(run([PROGRAM], path))
+                wc.append(run(["wc", "-w"], path))
+            median = lambda rows, i: statistics.median(r[i] for r in rows)
+            ratio = statistics.median(p[0] / w[0] for p, w in zip(prog, wc))
+            peak = max(p[3] for p in prog)
+            bound = (4 * n + (4 << 20)) // 1024
+            writes = write_calls(path)
+            print(f"{n:>10} {os.path.getsize(path) / 2**20:>9.1f} {median(prog, 0):>9.3f} {median(prog, 1):>7.3f} "
+                  f"{median(prog, 2):>6.3f} {median(wc, 0):>8.3f} {ratio:>6.2f} {peak:>9} {bound:>9} "
+                  f"{peak * 1024 / n:>7.2f} {'-' if writes is None else writes:>7}")
+
+
+if __name__ == "__main__":
+    main()
