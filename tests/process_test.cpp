@@ -138,8 +138,14 @@ TEST(Streams, AClosedStdinIsReportedAsUnreadable) {
   EXPECT_EQ(r.err, "szamlalo: a bemenet nem olvashato\n");
 }
 
-constexpr long memory_bound_kib = 32 * 1024;
 constexpr std::size_t giant = std::size_t{200} << 20;
+
+// What a run may take beyond the program's own start-up: far less than any of
+// the inputs below, which are hundreds of megabytes or announce gigabytes.
+long MemoryBoundKib() {
+  static const long bound = RunProgram(Text("0\n")).max_rss_kib + 24 * 1024;
+  return bound;
+}
 
 TEST(Memory, AHugeCountReservesNothingUntilValuesArrive) {
   const Result r = RunProgram(Text("2000000000 1 2 3"));
@@ -147,7 +153,7 @@ TEST(Memory, AHugeCountReservesNothingUntilValuesArrive) {
   EXPECT_EQ(r.out,
             "hany elem lesz: kerem az 0. erteketkerem az 1. erteketkerem az 2. erteketkerem az 3. erteket");
   EXPECT_EQ(r.err, input_ended);
-  EXPECT_LT(r.max_rss_kib, memory_bound_kib);
+  EXPECT_LT(r.max_rss_kib, MemoryBoundKib());
 }
 
 // A 200 MiB word of nines saturates and is not counted; a 200 MiB word of
@@ -165,7 +171,7 @@ TEST(Memory, GiantWordsAreReadInBoundedMemory) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "hany elem lesz: kerem az 0. erteketkerem az 1. erteketaz eredmeny: 1\n");
   EXPECT_EQ(r.err, "");
-  EXPECT_LT(r.max_rss_kib, memory_bound_kib);
+  EXPECT_LT(r.max_rss_kib, MemoryBoundKib());
 }
 
 // Reads what the program writes until it has written `want` or has been
