@@ -147,7 +147,7 @@ long MemoryBoundKib() {
   return bound;
 }
 
-TEST(Memory, AHugeCountReservesNothingUntilValuesArrive) {
+TEST(Memory, AHugeCountTakesNoMemoryUntilValuesArrive) {
   const Result r = RunProgram(Text("2000000000 1 2 3"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
