@@ -146,6 +146,7 @@ TEST_F(Loader, ReportsAFileItCannotUseAndEndsWithStatusOne) {
       "",                                             // input ends before a name
       Path("real.txt") + std::string(1, '\0') + "x",  // must not open real.txt
       Path(std::string(70000, 'n')),                  // longer than any system opens
+      "/proc/self/mem",                               // opens for reading and writing, but reading it fails
   };
   for (const std::string& name : names) {
     EXPECT_EQ(Fails(name), faulty) << "name of " << name.size() << " bytes";
