@@ -3,8 +3,12 @@
 # its import table.
 function(read_le var offset size)
   file(READ "${PROGRAM}" hex OFFSET ${offset} LIMIT ${size} HEX)
-  set(value "")
   string(LENGTH "${hex}" n)
+  math(EXPR want "${size} * 2")
+  if(NOT n EQUAL want)
+    message(FATAL_ERROR "${PROGRAM} is not a PE file: too short")
+  endif()
+  set(value "")
   while(n GREATER 0)  # bytes come lowest first
     math(EXPR n "${n} - 2")
     string(SUBSTRING "${hex}" ${n} 2 byte)
