@@ -1,13 +1,14 @@
-// Fuzzes the console dialogue with arbitrary standard input.
-#include "harness.hpp"
+// Fuzzes the console dialogue with arbitrary standard input, comparing every
+// run with the model: the exact output, the error line, the status, the list.
+#include "../tests/differential.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  harness::SetInput(data, size);
-  if (harness::Completes(Beolvas)) {
-    // Every accepted value took at least one byte of input.
-    if (h.size() > size) std::abort();
-    const std::int32_t db = Szamol();
-    if (db < 0 || static_cast<std::size_t>(db) > h.size()) std::abort();
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::string difference = differential::DialogueDifference(input);
+  if (!difference.empty()) {
+    std::fprintf(stderr, "program and model differ on [%s]\n%s\n", differential::Shown(input).c_str(),
+                 difference.c_str());
+    std::abort();
   }
   return 0;
 }

@@ -1,17 +1,14 @@
-// Fuzzes the file loader with arbitrary file contents.
-#include "harness.hpp"
+// Fuzzes the file loader with arbitrary file contents, comparing every run with
+// the model: the exact output, the status, the values appended.
+#include "../tests/differential.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/szamlalo-loader-fuzz-" + std::to_string(getpid()) + ".txt";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
-
-  harness::SetInput(path.data(), path.size());
-  h.clear();
-  if (harness::Completes(Fajlbololvas)) {
-    // Each value needs a record, and each record three dots.
-    const auto dots = static_cast<std::size_t>(std::count(data, data + size, '.'));
-    if (h.size() * 3 > dots) std::abort();
+  const std::string file(reinterpret_cast<const char*>(data), size);
+  const std::string difference = differential::LoaderDifference(file);
+  if (!difference.empty()) {
+    std::fprintf(stderr, "program and model differ on the file [%s]\n%s\n", differential::Shown(file).c_str(),
+                 difference.c_str());
+    std::abort();
   }
   return 0;
 }

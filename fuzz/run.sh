@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets and runs each for SECONDS (default 60). Fails on any
-# crash, sanitizer report, or input that takes over 5 seconds. New inputs it
+# Builds the fuzz targets and runs each for SECONDS (default 60). Each input is
+# run by the program and by the model; the run fails on any difference between
+# them, crash, sanitizer report, or input that takes over 5 seconds. New inputs it
 # finds are kept in build/fuzz/corpus, findings in build/fuzz/findings.
 #
 #   fuzz/run.sh [SECONDS]
@@ -17,11 +18,10 @@ for name in dialogue loader; do
   mkdir -p "$corpus" "$findings"
   echo "== $name: fuzzing for $seconds s"
   log=build/fuzz/$name.log
-  # -close_fd_mask=2 silences the program's own error lines; reports still show.
   status=0
   build/fuzz/fuzz/${name}_fuzzer "$corpus" "fuzz/corpus/$name" \
     -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=4096 \
-    -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$findings/$name-" >"$log" 2>&1 || status=$?
+    -print_final_stats=1 -artifact_prefix="$findings/$name-" >"$log" 2>&1 || status=$?
   grep -E '^(stat::number_of_executed_units|stat::new_units_added|stat::peak_rss_mb|Done )' "$log" || true
   if ((status != 0)); then
     tail -n 60 "$log" >&2

@@ -1,6 +1,7 @@
 // In-process tests of the file loader. Its failures end the process, so those
 // run in a child process whose exit status and standard output are checked.
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -39,18 +40,47 @@ class Loader : public ::testing::Test {
   }
 
   // Runs the loader with `input` on stdin in a child process that must end
-  // with exit status 1, and returns what the child wrote on stdout.
-  std::string Fails(const std::string& input) const {
+  // with exit status 1, and returns what the child wrote on stdout. With
+  // `as_nobody`, the child gives up root before it loads.
+  std::string Fails(const std::string& input, bool as_nobody = false) const {
     const std::string out = Path("stdout");
     EXPECT_EXIT(
         {
           SetInput(input);
           const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
           dup2(fd, 1);
+          if (as_nobody) BecomeNobody();
           Fajlbololvas();
         },
         ::testing::ExitedWithCode(1), "");
     return Contents(out);
+  }
+
+  // Loads `path` in a child process that must end well, and returns the values
+  // it appended, blank-separated.
+  std::string Loads(const std::string& path, bool as_nobody) const {
+    const std::string out = Path("values");
+    EXPECT_EXIT(
+        {
+          SetInput(path);
+          const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+          if (as_nobody) BecomeNobody();
+          h.clear();
+          CaptureOutput(Fajlbololvas);
+          std::string values;
+          for (const std::int32_t v : h) {
+            if (!values.empty()) values += ' ';
+            values += std::to_string(v);
+          }
+          std::exit(write(fd, values.data(), values.size()) == static_cast<ssize_t>(values.size()) ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+    return Contents(out);
+  }
+
+  static void BecomeNobody() {
+    const unsigned nobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) std::_Exit(3);
   }
 
   std::string dir_;
@@ -159,12 +189,17 @@ TEST_F(Loader, ReportsARecordCutShortBeforeItsFourthField) {
   }
 }
 
+// Root may open any file for writing, so as root the loader runs as the user
+// nobody for this test.
 TEST_F(Loader, ReportsAReadOnlyFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may open a read-only file for writing";
   const std::string path = Write("readonly.txt", "1.2.3.4\n");
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  EXPECT_EQ(Fails(path), faulty);
+  ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+  EXPECT_EQ(Fails(path, geteuid() == 0), faulty);
   EXPECT_EQ(Contents(path), "1.2.3.4\n");
+  // The same file, writable, loads: it was the mode that failed, not the user.
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  EXPECT_EQ(Loads(path, geteuid() == 0), "4");
 }
 
 }  // namespace

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
+
+#include "model.hpp"
 
 namespace {
 
@@ -25,7 +29,7 @@ struct Result {
   long max_rss_kib = 0;  // peak resident memory
 };
 
-enum class Stdout { file, full, closed };
+enum class Stdout { file, full, closed, null };
 
 std::string ReadAll(std::FILE* f) {
   std::string text;
@@ -46,9 +50,11 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
 }
 
 // Starts the program with its stdin on a pipe (or closed) and stdout and stderr
-// as asked. A program still running after a minute is killed by its alarm, so
-// a hang fails the test instead of stalling the suite.
-pid_t Start(int* stdin_fd, int stdout_fd, Stdout mode, int stderr_fd) {
+// as asked; `in_child` runs in the child just before the program starts, to set
+// its limits. A program still running after a minute is killed by its alarm,
+// so a hang fails the test instead of stalling the suite.
+pid_t Start(int* stdin_fd, int stdout_fd, Stdout mode, int stderr_fd,
+            const std::function<void()>& in_child = nullptr) {
   int in[2] = {-1, -1};
   if (stdin_fd && pipe(in) != 0) return -1;
   const pid_t pid = fork();
@@ -61,16 +67,17 @@ pid_t Start(int* stdin_fd, int stdout_fd, Stdout mode, int stderr_fd) {
     } else {
       close(0);
     }
-    if (mode == Stdout::full) {
-      const int full = open("/dev/full", O_WRONLY);
-      dup2(full, 1);
-      close(full);
+    if (mode == Stdout::full || mode == Stdout::null) {
+      const int fd = open(mode == Stdout::full ? "/dev/full" : "/dev/null", O_WRONLY);
+      dup2(fd, 1);
+      close(fd);
     } else if (mode == Stdout::closed) {
       close(1);
     } else {
       dup2(stdout_fd, 1);
     }
     dup2(stderr_fd, 2);
+    if (in_child) in_child();
     execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -93,12 +100,13 @@ Result Finish(pid_t pid) {
 
 // Runs the program with `feed` writing its standard input, or with standard
 // input closed when there is no `feed`.
-Result RunProgram(const std::function<void(int)>& feed, Stdout mode = Stdout::file) {
+Result RunProgram(const std::function<void(int)>& feed, Stdout mode = Stdout::file,
+                  const std::function<void()>& in_child = nullptr) {
   signal(SIGPIPE, SIG_IGN);
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
   int in = -1;
-  const pid_t pid = Start(feed ? &in : nullptr, fileno(out), mode, fileno(err));
+  const pid_t pid = Start(feed ? &in : nullptr, fileno(out), mode, fileno(err), in_child);
   if (feed) {
     feed(in);
     close(in);
@@ -128,6 +136,34 @@ TEST(Streams, AnUnwritableStdoutIsAnErrorNotASuccess) {
     const Result r = RunProgram(Text("2 1 2\n"), mode);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "szamlalo: a kimenet nem irhato\n");
+  }
+}
+
+// A stdout that takes part of the output and then refuses the rest: a file
+// size limit, with the signal for it ignored so the write fails instead. Once
+// in the middle of a long run, once on the very last line.
+TEST(Streams, AStdoutThatFailsPartWayIsAnError) {
+  const std::string short_run = "2 1 2\n";
+  std::string long_run = "20000";
+  for (int i = 0; i < 20000; ++i) long_run += " 1";
+  const struct {
+    std::string input;
+    rlim_t limit;
+  } cases[] = {
+      {long_run, 100000},
+      {short_run, model::Dialogue(short_run).out.size() - 1},
+  };
+  for (const auto& k : cases) {
+    const std::string want = model::Dialogue(k.input).out;
+    const Result r = RunProgram(Text(k.input), Stdout::file, [limit = k.limit] {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit size{limit, limit};
+      setrlimit(RLIMIT_FSIZE, &size);
+    });
+    EXPECT_EQ(r.status, 1) << "limit " << k.limit;
+    EXPECT_EQ(r.err, "szamlalo: a kimenet nem irhato\n") << "limit " << k.limit;
+    EXPECT_LE(r.out.size(), k.limit);
+    EXPECT_EQ(r.out, want.substr(0, r.out.size())) << "what was written must be the start of the output";
   }
 }
 
@@ -174,6 +210,40 @@ TEST(Memory, GiantWordsAreReadInBoundedMemory) {
   EXPECT_LT(r.max_rss_kib, MemoryBoundKib());
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SZAMLALO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SZAMLALO_ASAN 1
+#endif
+#endif
+
+// Values keep arriving until memory runs out under an address-space limit: the
+// program must end with its own message, not an abort or a signal.
+TEST(Memory, RunningOutOfMemoryIsTheProgramsOwnError) {
+#ifdef SZAMLALO_ASAN
+  GTEST_SKIP() << "the address sanitizer reserves terabytes of address space and cannot run under a limit";
+#endif
+  const Result r = RunProgram(
+      [](int fd) {
+        WriteAll(fd, "2000000000\n", 11);
+        const std::string block = [] {
+          std::string b;
+          while (b.size() < (1 << 20)) b += "1 22 -3\n";
+          return b;
+        }();
+        while (WriteAll(fd, block.data(), block.size())) {
+        }
+      },
+      Stdout::null,
+      [] {
+        const rlimit space{rlim_t{96} << 20, rlim_t{96} << 20};
+        setrlimit(RLIMIT_AS, &space);
+      });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "szamlalo: nincs eleg memoria\n");
+}
+
 // Reads what the program writes until it has written `want` or has been
 // silent for ten seconds, which only a missing flush would cause.
 std::string ReadUntil(int fd, const std::string& want) {
@@ -217,6 +287,44 @@ TEST(Terminal, EveryPromptIsVisibleWhileTheProgramWaits) {
   close(out[0]);
   EXPECT_EQ(Finish(pid).status, 0);
   EXPECT_EQ(ReadAll(err), "");
+  std::fclose(err);
+}
+
+// At a terminal the end of input is a keystroke, and a read after it waits for
+// more typing. The word 5 ends at the first end-of-input (the second Ctrl-D:
+// the first only hands over "2 5"); the program must then end for the missing
+// value at once rather than read the terminal again.
+TEST(Terminal, TheEndOfInputAtATerminalEndsTheRunAtOnce) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const pid_t pid = Start(nullptr, fileno(out), Stdout::file, fileno(err), [&terminal] {
+    const int fd = open(terminal.c_str(), O_RDWR);  // takes the place of the closed stdin
+    if (fd != 0) std::_Exit(126);
+  });
+  ASSERT_EQ(write(master, "2 5\x04\x04", 5), 5);
+
+  // Wait up to ten seconds for the program to end by itself.
+  int status = 0;
+  pid_t ended = 0;
+  for (int tenths = 0; tenths < 100 && ended == 0; ++tenths) {
+    ended = waitpid(pid, &status, WNOHANG);
+    if (ended == 0) usleep(100000);
+  }
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  close(master);
+  EXPECT_EQ(ended, pid) << "the program read on after the end of input";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_EQ(ReadAll(out), "hany elem lesz: kerem az 0. erteketkerem az 1. erteket");
+  EXPECT_EQ(ReadAll(err), input_ended);
+  std::fclose(out);
   std::fclose(err);
 }
 

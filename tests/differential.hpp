@@ -1,0 +1,193 @@
+// Runs the program's own code in-process on a given input and compares what it
+// shows with the model's answer. Shared by the differential test and the fuzz
+// targets.
+//
+// The program ends every failure through std::exit. Here that exit comes back
+// as an exception, so a failing run is an outcome to compare rather than the end
+// of the test process, and the program's source is compiled as it is. Its
+// standard streams are files that each run empties and reads back.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "model.hpp"
+
+struct ProgramExit {
+  int status;
+};
+
+namespace std {
+[[noreturn]] inline void test_exit(int status) { throw ProgramExit{status}; }
+}  // namespace std
+
+#define exit test_exit
+#define main szamlalo_main
+#include "../src/main.cpp"
+#undef main
+#undef exit
+
+namespace differential {
+
+// A file standing in for one standard stream, emptied before each run.
+class Stream {
+ public:
+  explicit Stream(int target) : target_(target), file_(std::tmpfile()) {
+    if (!file_) std::abort();
+  }
+  void Empty() const {
+    if (ftruncate(fileno(file_), 0) != 0 || lseek(fileno(file_), 0, SEEK_SET) != 0) std::abort();
+  }
+  void Fill(const std::string& text) const {
+    Empty();
+    if (pwrite(fileno(file_), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) std::abort();
+  }
+  std::string Text() const {
+    std::string text(static_cast<std::size_t>(lseek(fileno(file_), 0, SEEK_END)), '\0');
+    if (pread(fileno(file_), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) std::abort();
+    return text;
+  }
+  // Puts the file in place of the stream for one run; Restore undoes it.
+  void Attach() {
+    saved_ = dup(target_);
+    if (saved_ < 0 || lseek(fileno(file_), 0, SEEK_SET) != 0 || dup2(fileno(file_), target_) != target_) {
+      std::abort();
+    }
+  }
+  void Restore() {
+    if (dup2(saved_, target_) != target_) std::abort();
+    close(saved_);
+  }
+
+ private:
+  int target_;
+  std::FILE* file_;
+  int saved_ = -1;
+};
+
+// Forgets what the program buffered in an earlier run, in both directions.
+inline void ResetProgram() {
+  bp = bv = be;
+  bevege = false;
+  kihossz = 0;
+}
+
+// Runs `call` with `input` as standard input; returns its output, error
+// output, exit status and, when it ran to the end, the value list.
+template <typename F>
+model::Run Capture(const std::string& input, F call) {
+  static Stream in(0), out(1), err(2);
+  in.Fill(input);
+  out.Empty();
+  err.Empty();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  in.Attach();
+  out.Attach();
+  err.Attach();
+  ResetProgram();
+  model::Run run;
+  try {
+    run.status = call();
+    run.h = h;
+  } catch (const ProgramExit& e) {
+    run.status = e.status;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  err.Restore();
+  out.Restore();
+  in.Restore();
+  run.out = out.Text();
+  run.err = err.Text();
+  return run;
+}
+
+// The whole program on `input`.
+inline model::Run Dialogue(const std::string& input) { return Capture(input, szamlalo_main); }
+
+// The file loader on a file holding `file`, with an empty list beforehand.
+inline model::Run Loader(const std::string& file) {
+  static const std::string path = [] {
+    std::string pattern = "/tmp/szamlalo-differential-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) std::abort();
+    close(fd);
+    return pattern;
+  }();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size() || std::fclose(f) != 0) std::abort();
+  h.clear();
+  return Capture(path + "\n", [] {
+    Fajlbololvas();
+    Kiurit();
+    return 0;
+  });
+}
+
+// Shows bytes outside printable ASCII as escapes, so a difference can be read.
+inline std::string Shown(const std::string& text, std::size_t most = 400) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size() && i < most; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\\') {
+      shown += "\\\\";
+    } else if (c >= 32 && c < 127) {
+      shown += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      shown += hex;
+    }
+  }
+  if (text.size() > most) shown += "... (" + std::to_string(text.size()) + " bytes)";
+  return shown;
+}
+
+inline std::string Values(const std::vector<std::int32_t>& h) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < h.size() && i < 20; ++i) text += (i ? ", " : "") + std::to_string(h[i]);
+  if (h.size() > 20) text += ", ... " + std::to_string(h.size()) + " values";
+  return text + "}";
+}
+
+// The first way in which the program's run differs from the model's, or "".
+// The value lists are compared only for runs that ended well: a failed run's
+// list is never counted.
+inline std::string Difference(const model::Run& program, const model::Run& want) {
+  if (program.out != want.out) {
+    return "stdout: program [" + Shown(program.out) + "], model [" + Shown(want.out) + "]";
+  }
+  if (program.err != want.err) {
+    return "stderr: program [" + Shown(program.err) + "], model [" + Shown(want.err) + "]";
+  }
+  if (program.status != want.status) {
+    return "status: program " + std::to_string(program.status) + ", model " + std::to_string(want.status);
+  }
+  if (want.status == 0 && program.h != want.h) {
+    return "list: program " + Values(program.h) + ", model " + Values(want.h);
+  }
+  return "";
+}
+
+inline std::string DialogueDifference(const std::string& input) {
+  return Difference(Dialogue(input), model::Dialogue(input));
+}
+
+inline std::string LoaderDifference(const std::string& file) {
+  return Difference(Loader(file), model::Loader(file));
+}
+
+}  // namespace differential
