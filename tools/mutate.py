@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Mutation pass: how many slips in src/main.cpp would the tests catch?
+
+Makes single-point changes to the program's source, each the size of a real
+slip (a comparison flipped, a bound off by one, && for ||, a call or a step
+dropped, a truth value inverted), and runs the test suite on each in a scratch
+copy of the repository; the work tree is never touched. A mutant is caught when
+the build's tests fail or time out; one that does not compile is left out.
+
+    python3 tools/mutate.py [--list] [--sample N | --only K,K..] [--tests REV] [--jobs J]
+
+--list prints the mutants and runs nothing; --sample N runs N of them spread
+evenly over the source (the same N for the same source); --only runs the
+mutants with those numbers; --tests REV takes the tests from an earlier commit (the source is
+always the work tree's), to compare suites on the same mutants. It prints one
+line per mutant and the share caught, and asserts nothing. Each mutant costs a
+build and a run of the suite, about 20 seconds here.
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SOURCE = "src/main.cpp"
+
+# (name, pattern, replacement): each match of a pattern on a code line is one mutant.
+OPERATORS = [
+    ("<= to <", r"(?<=\s)<=(?=\s)", "<"),
+    ("< to <=", r"(?<=\s)<(?=\s)", "<="),
+    (">= to >", r"(?<=\s)>=(?=\s)", ">"),
+    ("> to >=", r"(?<=\s)>(?=\s)", ">="),
+    ("== to !=", r"(?<=\s)==(?=\s)", "!="),
+    ("!= to ==", r"(?<=\s)!=(?=\s)", "=="),
+    ("&& to ||", r"&&", "||"),
+    ("|| to &&", r"\|\|", "&&"),
+    ("true to false", r"\btrue\b", "false"),
+    ("false to true", r"\bfalse\b", "true"),
+    ("! dropped", r"(?<![\w)\]])!(?!=)", ""),
+    ("number + 1", r"(?<![\w.'\"])(\d+)(?![\w.'\"])", lambda m: str(int(m.group(1)) + 1)),
+    ("++ to --", r"\+\+", "--"),
+    ("+ 1 dropped", r" \+ 1\b", ""),
+    ("- 1 dropped", r" - 1\b", ""),
+]
+
+# A whole statement on one line that can be left out: a call, an assignment,
+# an increment, a return of a test.
+DROPPABLE = re.compile(r"^\s*(?:if \(.*\) )?(?:[\w:.\[\]>-]+(?:\(.*\))?|\+\+\w+|\w+ [-+|&]?= .*)\s*;\s*$")
+
+
+def code_part(line):
+    """The line without its comment and string literals, so they stay unmutated."""
+    if line.lstrip().startswith(("#", "//")):
+        return ""
+    stripped = re.sub(r'"(?:\\.|[^"\\])*"', lambda m: " " * len(m.group(0)), line)
+    stripped = re.sub(r"'(?:\\.|[^'\\])'", lambda m: " " * len(m.group(0)), stripped)
+    cut = stripped.find("//")
+    return stripped if cut < 0 else stripped[:cut]
+
+
+def mutants(lines):
+    """Yields (line number, description, mutated source) for every mutant."""
+    for i, line in enumerate(lines):
+        code = code_part(line)
+        if not code.strip() or "static_assert" in code:
+            continue
+        for name, pattern, replacement in OPERATORS:
+            for m in re.finditer(pattern, code):
+                new = m.expand(replacement) if isinstance(replacement, str) else replacement(m)
+                changed = line[: m.start()] + new + line[m.end():]
+                yield i + 1, f"{name}: {changed.strip()}", lines[:i] + [changed] + lines[i + 1:]
+        if DROPPABLE.match(code) and not code.strip().startswith(("return", "break", "continue")):
+            yield i + 1, f"dropped: {line.strip()}", lines[:i] + ["\n"] + lines[i + 1:]
+
+
+def run(cmd, cwd, timeout=None):
+    return subprocess.run(cmd, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--list", action="store_true", help="print the mutants, run nothing")
+    parser.add_argument("--sample", type=int, help="run this many mutants, spread evenly")
+    parser.add_argument("--only", help="comma-separated mutant numbers to run")
+    parser.add_argument("--tests", help="take tests/ and fuzz/ from this commit")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="ctest's parallel jobs")
+    args = parser.parse_args()
+
+    with open(os.path.join(ROOT, SOURCE)) as f:
+        original = f.readlines()
+    all_mutants = list(mutants(original))
+    chosen = range(1, len(all_mutants) + 1)
+    if args.sample:
+        step = len(all_mutants) / min(args.sample, len(all_mutants))
+        chosen = sorted({int(i * step) + 1 for i in range(min(args.sample, len(all_mutants)))})
+    if args.only:
+        chosen = [int(k) for k in args.only.split(",")]
+    if args.list:
+        for k in chosen:
+            line, what, _ = all_mutants[k - 1]
+            print(f"{k:>3} line {line:>3}  {what}")
+        print(f"{len(chosen)} of {len(all_mutants)} mutants")
+        return
+
+    scratch = tempfile.mkdtemp(prefix="szamlalo-mutate-")
+    try:
+        files = subprocess.run(["git", "ls-files"], cwd=ROOT, capture_output=True, text=True, check=True).stdout
+        for name in files.split():
+            if os.path.exists(os.path.join(ROOT, name)):
+                os.makedirs(os.path.dirname(os.path.join(scratch, name)), exist_ok=True)
+                shutil.copy2(os.path.join(ROOT, name), os.path.join(scratch, name))
+        if args.tests:
+            for folder in ("tests", "fuzz"):
+                shutil.rmtree(os.path.join(scratch, folder), ignore_errors=True)
+                archive = subprocess.run(["git", "archive", args.tests, folder], cwd=ROOT, capture_output=True,
+                                         check=True).stdout
+                subprocess.run(["tar", "-x", "-C", scratch], input=archive, check=True)
+        source = os.path.join(scratch, SOURCE)
+        if run(["cmake", "--preset", "default"], scratch).returncode != 0:
+            sys.exit("the scratch copy does not configure")
+        caught = survived = unbuilt = 0
+        for k in chosen:
+            line, what, text = all_mutants[k - 1]
+            with open(source, "w") as f:
+                f.writelines(text)
+            if run(["cmake", "--build", "--preset", "default"], scratch).returncode != 0:
+                verdict = "does not build"
+                unbuilt += 1
+            else:
+                try:
+                    failed = run(["ctest", "--preset", "default", "--stop-on-failure", "--timeout", "60",
+                                  "-j", str(args.jobs)], scratch, timeout=900).returncode != 0
+                except subprocess.TimeoutExpired:
+                    failed = True
+                verdict = "caught" if failed else "SURVIVED"
+                caught += failed
+                survived += not failed
+            print(f"{k:>3} line {line:>3}  {verdict:<14} {what}", flush=True)
+        ran = caught + survived
+        print(f"caught {caught} of {ran} ({100 * caught / max(ran, 1):.0f}%); {unbuilt} did not build")
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
