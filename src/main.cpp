@@ -7,6 +7,7 @@
 // prompt while piped input does not cost one write per prompt.
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -17,14 +18,22 @@
 #include <string>
 #include <vector>
 
-// ---- Platform spot: the only lines that differ between Windows and POSIX ----
+// ---- Platform spot: the only lines that differ between systems and processors ----
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#endif
+#if !defined(SZAMLALO_PORTABLE) && defined(__SSE2__)
+#include <immintrin.h>
+#define SZAMLALO_SSE2 1
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SZAMLALO_AVX2 1  // chosen at run time, when the processor reports it
+#endif
 #endif
 
 // Reads up to n bytes of standard input, waiting only while none is ready.
@@ -41,30 +50,150 @@ static long BemenetResz(char* hova, unsigned n) {
 #endif
 }
 
-// Asks for large pages under a big block that is about to be filled, where the
-// system offers them: mapping it 4 KiB at a time costs more than reading the
-// input. A hint only; elsewhere it does nothing.
-static void NagyLapok(void* p, std::size_t n) {
+// Blocks of memory for the value list. A large block is address space that the
+// system charges only as it is touched, so reserving a huge announced count
+// costs nothing until values arrive; large pages are asked for, since mapping
+// hundreds of megabytes 4 KiB at a time costs more than reading the input.
+// Small blocks come from the C heap. Returns nullptr when there is no room.
+constexpr std::size_t nagyblokk = std::size_t{1} << 20;
+
+static void* Foglal(std::size_t n) {
+  if (n < nagyblokk) return std::malloc(n);
+#if defined(_WIN32)
+  return VirtualAlloc(nullptr, n, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+#elif defined(MAP_ANONYMOUS)
+  void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
 #if defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t lap = std::uintptr_t{2} << 20;
-  const std::uintptr_t eleje = (reinterpret_cast<std::uintptr_t>(p) + lap - 1) & ~(lap - 1);
-  const std::uintptr_t vege = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(lap - 1);
-  if (vege > eleje) madvise(reinterpret_cast<void*>(eleje), vege - eleje, MADV_HUGEPAGE);
+  madvise(p, n, MADV_HUGEPAGE);
+#endif
+  return p;
 #else
-  (void)p;
-  (void)n;
+  return std::malloc(n);
 #endif
 }
+
+static void Felszabadit(void* p, std::size_t n) {
+  if (n < nagyblokk) return std::free(p);
+#if defined(_WIN32)
+  VirtualFree(p, 0, MEM_RELEASE);
+#elif defined(MAP_ANONYMOUS)
+  munmap(p, n);
+#else
+  std::free(p);
+#endif
+}
+
+// Marks the white-space bytes of `blokkok` 64-byte blocks from p: bit j of
+// ures[b] is set when byte 64 * b + j is white space. Each form below does the
+// same; the portable one is what every platform has.
+static bool UresBajt(unsigned char u) { return u == ' ' || (u >= '\t' && u <= '\r'); }
+
+// Eight bytes at a time in one 64-bit word, without a branch: the high bit of
+// each byte is set where the byte is a blank or lies from 9 to 13, and the
+// multiplication gathers those eight high bits into one byte.
+[[maybe_unused]] static void UresHordozhato(const char* p, std::size_t blokkok, std::uint64_t* ures) {
+  constexpr std::uint64_t also7 = 0x7F7F7F7F7F7F7F7F, felso = 0x8080808080808080, egyes = 0x0101010101010101;
+  for (std::size_t b = 0; b < blokkok; ++b) {
+    std::uint64_t maszk = 0;
+    for (unsigned j = 0; j < 64; j += 8) {
+      std::uint64_t x = 0;
+      for (unsigned k = 0; k < 8; ++k)
+        x |= std::uint64_t{static_cast<unsigned char>(p[64 * b + j + k])} << (8 * k);
+      const std::uint64_t y = x & also7;
+      const std::uint64_t t = x ^ (egyes * ' ');
+      const std::uint64_t szokoz = ~(((t & also7) + also7) | t);                                // byte is ' '
+      const std::uint64_t tabtol = (y + egyes * (0x80 - 9)) & ~(y + egyes * (0x80 - 14)) & ~x;  // 9 to 13
+      const std::uint64_t jelolt = (szokoz | tabtol) & felso;
+      maszk |= (((jelolt >> 7) * 0x0102040810204080) >> 56) << j;
+    }
+    ures[b] = maszk;
+  }
+}
+
+#ifdef SZAMLALO_SSE2
+// Sixteen bytes at a time: a byte is white space when it equals ' ', or when
+// it minus 9 is at most 4 as an unsigned byte.
+static void UresSse2(const char* p, std::size_t blokkok, std::uint64_t* ures) {
+  const __m128i szokoz = _mm_set1_epi8(' '), kilenc = _mm_set1_epi8(9), negy = _mm_set1_epi8(4);
+  for (std::size_t b = 0; b < blokkok; ++b) {
+    std::uint64_t maszk = 0;
+    for (unsigned j = 0; j < 64; j += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 64 * b + j));
+      const __m128i d = _mm_sub_epi8(v, kilenc);
+      const __m128i jelolt =
+          _mm_or_si128(_mm_cmpeq_epi8(v, szokoz), _mm_cmpeq_epi8(_mm_min_epu8(d, negy), d));
+      maszk |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(jelolt))} << j;
+    }
+    ures[b] = maszk;
+  }
+}
+#endif
+
+#ifdef SZAMLALO_AVX2
+// The same test, thirty-two bytes at a time.
+__attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t blokkok,
+                                                     std::uint64_t* ures) {
+  const __m256i szokoz = _mm256_set1_epi8(' '), kilenc = _mm256_set1_epi8(9), negy = _mm256_set1_epi8(4);
+  for (std::size_t b = 0; b < blokkok; ++b) {
+    std::uint64_t maszk = 0;
+    for (unsigned j = 0; j < 64; j += 32) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64 * b + j));
+      const __m256i d = _mm256_sub_epi8(v, kilenc);
+      const __m256i jelolt =
+          _mm256_or_si256(_mm256_cmpeq_epi8(v, szokoz), _mm256_cmpeq_epi8(_mm256_min_epu8(d, negy), d));
+      maszk |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(jelolt))} << j;
+    }
+    ures[b] = maszk;
+  }
+}
+#endif
+
+using UresFv = void (*)(const char*, std::size_t, std::uint64_t*);
+
+// The fastest form this processor runs.
+static UresFv LegjobbUres() {
+#if defined(SZAMLALO_AVX2)
+  if (__builtin_cpu_supports("avx2")) return UresAvx2;
+#endif
+#if defined(SZAMLALO_SSE2)
+  return UresSse2;
+#else
+  return UresHordozhato;
+#endif
+}
+static const UresFv Ures64 = LegjobbUres();
 // ---- End of the platform spot ----
+
+// Storage for the value list, in the blocks above. Like operator new, it calls
+// the new handler when there is no room, so running out is reported the one way.
+template <typename T>
+struct Tarhely {
+  using value_type = T;
+  Tarhely() = default;
+  template <typename U>
+  Tarhely(const Tarhely<U>&) {}
+  T* allocate(std::size_t n) {
+    if (void* p = n <= SIZE_MAX / sizeof(T) ? Foglal(n * sizeof(T)) : nullptr) return static_cast<T*>(p);
+    if (const std::new_handler kezelo = std::get_new_handler()) kezelo();
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, std::size_t n) { Felszabadit(p, n * sizeof(T)); }
+  friend bool operator==(const Tarhely&, const Tarhely&) { return true; }
+};
 
 // ---- Output ----
 
 static char ki[1 << 16];     // output not yet handed to stdout
-static std::size_t kihossz;  // bytes used in ki
+static std::size_t kihossz;  // bytes of ki that are output
+static std::size_t kielore;  // end of the prompts prepared in ki beyond kihossz
 
-// Hands ki to stdout and flushes it; false if stdout could not take it.
+// Hands the output to stdout and flushes it; false if stdout could not take
+// it. Prompts prepared but not yet due move to the front of ki.
 static bool Kiad() {
   const bool jo = std::fwrite(ki, 1, kihossz, stdout) == kihossz;
+  std::memmove(ki, ki + kihossz, kielore - kihossz);
+  kielore -= kihossz;
   kihossz = 0;
   return std::fflush(stdout) == 0 && jo;
 }
@@ -83,10 +212,12 @@ static void Kiurit() {
   if (!Kiad()) Hiba(stderr, "szamlalo: a kimenet nem irhato");
 }
 
+// Writes text that is not a value prompt; prompts prepared are dropped.
 static void Ir(const char* s, std::size_t n) {
   if (n > sizeof ki - kihossz) Kiurit();  // every piece written is far smaller than ki
   std::memcpy(ki + kihossz, s, n);
   kihossz += n;
+  kielore = kihossz;
 }
 
 static void Ir(const char* s) { Ir(s, std::strlen(s)); }
@@ -97,6 +228,11 @@ static char be[1 << 16];     // bytes read from stdin
 static const char* bp = be;  // next byte of be not yet used
 static const char* bv = be;  // end of the bytes read into be
 static bool bevege;          // stdin has ended: read no more
+
+// White space in be, a bit per byte (see Ures64). The bit just past the bytes
+// read is clear, as if a word went on there, so a search for a word's end
+// never runs past them; the bits after it are set.
+static std::uint64_t ures[sizeof be / 64 + 1];
 
 // Refills be. This is where the program may wait, so stdout is flushed first.
 // Returns false at the end of input; a read error ends the program.
@@ -111,14 +247,17 @@ static bool Tolt() {
   }
   bp = be;
   bv = be + k;
+  const std::size_t blokk = static_cast<std::size_t>(k) / 64;
+  Ures64(be, (static_cast<std::size_t>(k) + 63) / 64, ures);
+  const unsigned maradek = static_cast<unsigned>(k % 64);
+  const std::uint64_t olvasott = (std::uint64_t{1} << maradek) - 1;  // bits of bytes read in the last block
+  ures[blokk] = (ures[blokk] & olvasott) | ((~olvasott << 1) & ~olvasott);
+  std::fill(ures + blokk + 1, std::end(ures), ~std::uint64_t{0});
   return true;
 }
 
-// Blank, and tab to carriage return: one test, no branch, as it runs per byte.
-static bool Ures(char c) {
-  const unsigned u = static_cast<unsigned char>(c);
-  return u <= 32 && ((0x100003E00ull >> u) & 1);
-}
+// Blank, and tab to carriage return.
+static bool Ures(char c) { return UresBajt(static_cast<unsigned char>(c)); }
 
 // ---- Integer conversion ----
 
@@ -133,8 +272,7 @@ struct Szam {
 
 // Feeds [p, e) to the conversion. Returns where it stopped: e if it could take
 // more, otherwise the first byte after the number, which it has not used.
-// Inline: called once per value, it is most of the reader's work.
-static inline const char* Atalakit(Szam& sz, const char* p, const char* e) {
+static const char* Atalakit(Szam& sz, const char* p, const char* e) {
   switch (sz.hol) {
     case Szam::eleje:
       while (p < e && Ures(*p)) ++p;
@@ -169,6 +307,33 @@ static std::int32_t Ertek(const Szam& sz) {
   return static_cast<std::int32_t>(std::min<std::uint64_t>(sz.abszolut, 2147483647u));
 }
 
+// Converts the word of `hossz` bytes at s, followed by white space, from one
+// 8-byte load without a branch per byte, when its number (sign and digits)
+// ends within those 8 bytes; false otherwise. Sets `jegyes` when a digit came
+// right at the start. The load may read past the word: it stays inside be.
+static bool Gyors(const char* s, std::int32_t& c, bool& jegyes) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  std::uint64_t x;
+  std::memcpy(&x, s, 8);
+  const unsigned elso = x & 0xFF;
+  const unsigned elojel = elso == '+' || elso == '-';
+  // Digits become 0 to 9 and every other byte something above 9; a byte shifted
+  // in behind a sign becomes 0x30, not a digit.
+  const std::uint64_t t = (x >> (8 * elojel)) ^ 0x3030303030303030;
+  const std::uint64_t nemjegy = (((t & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | t) & 0x8080808080808080;
+  const unsigned k = nemjegy ? static_cast<unsigned>(std::countr_zero(nemjegy)) / 8 : 8;  // leading digits
+  if (k + elojel >= 8) return false;  // the digits may go on past the load
+  // The k digits, most significant first, move to the top of the word with
+  // zeros before them; then pairs, fours and eights of digits are combined.
+  std::uint64_t v = k ? t << (8 * (8 - k)) : 0;
+  v = (v * 2561) >> 8;
+  v = ((v & 0x00FF00FF00FF00FF) * 6553601) >> 16;
+  v = ((v & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
+  c = static_cast<std::int32_t>(elso == '-' ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v));
+  jegyes = k > 0 && !elojel;
+  return true;
+}
+
 // ---- Words ----
 
 // Reads the next word from stdin, feeding it to `sz`. Keeps up to `hely` of its
@@ -193,6 +358,49 @@ static std::uint64_t Szo(Szam& sz, std::string* szoveg = nullptr, std::size_t he
   return hossz;
 }
 
+// The first byte at or after `i` in be whose white-space bit is `ures_e`.
+static std::size_t Keres(std::size_t i, bool ures_e) {
+  const std::uint64_t forditas = ures_e ? 0 : ~std::uint64_t{0};
+  std::size_t b = i / 64;
+  std::uint64_t m = (ures[b] ^ forditas) & (~std::uint64_t{0} << (i % 64));
+  while (m == 0) m = ures[++b] ^ forditas;
+  return b * 64 + static_cast<std::size_t>(std::countr_zero(m));
+}
+
+// Reads words until one is accepted, and returns its value: a word is passed
+// over when it converts to 0 without being exactly "0". Words that lie wholly
+// in be are found through its white-space bits and mostly converted from one
+// load; a word that runs to the end of be goes the byte-wise way, across
+// refills. Input that ends first ends the program.
+static std::int32_t Ertekszo() {
+  for (;;) {
+    const std::size_t olvasott = static_cast<std::size_t>(bv - be);
+    const std::size_t s = Keres(static_cast<std::size_t>(bp - be), false);
+    const std::size_t e = s < olvasott ? Keres(s, true) : s;
+    std::int32_t c;
+    bool jegyes;
+    std::uint64_t hossz;
+    if (e < olvasott) {
+      hossz = e - s;
+      if (s + 8 > sizeof be || !Gyors(be + s, c, jegyes)) {
+        Szam sz;
+        Atalakit(sz, be + s, be + e);
+        c = Ertek(sz);
+        jegyes = sz.jegyes;
+      }
+      bp = be + e;
+    } else {
+      bp = be + std::min(s, olvasott);
+      Szam sz;
+      hossz = Szo(sz);
+      if (hossz == 0) Hiba(stderr, "szamlalo: a bemenet veget ert, mielott minden ertek megerkezett");
+      c = Ertek(sz);
+      jegyes = sz.jegyes;
+    }
+    if (c != 0 || (hossz == 1 && jegyes)) return c;  // a lone digit giving 0 is "0"
+  }
+}
+
 // Reads the count as a formatted decimal integer: the byte after its digits
 // stays unread. Anything but a whole number from 0 to 2147483647 ends the run.
 static std::int32_t Elemszam() {
@@ -209,54 +417,68 @@ static std::int32_t Elemszam() {
 
 // ---- The program ----
 
-std::vector<std::int32_t> h;  // the values, in the order given
+std::vector<std::int32_t, Tarhely<std::int32_t>> h;  // the values, in the order given
+
+// Room for `n` values, taken at once so the list is never copied as it grows:
+// it is only address space until values arrive. Where the system has less
+// address space than that, as much as it has; the list grows beyond it if it
+// must.
+static void Helyet(std::int32_t n) {
+  h.clear();
+  h.shrink_to_fit();
+  for (std::size_t m = std::min<std::size_t>(static_cast<std::size_t>(n), h.max_size()); m > 0; m /= 2) {
+    if (void* p = Foglal(m * sizeof h[0])) {
+      Felszabadit(p, m * sizeof h[0]);
+      h.reserve(m);
+      return;
+    }
+  }
+}
 
 void Beolvas() {
   Ir("hany elem lesz: ");
   const std::int32_t n = Elemszam();
+  Helyet(n);
 
-  // Room for the announced count is only address space until values arrive,
-  // so memory follows what is read; the cap keeps a huge count from taking
-  // more than 64 MiB of it. Beyond the cap the list grows as it must.
-  constexpr std::int32_t foglalas = 1 << 24;
-  h.clear();
-  h.shrink_to_fit();
-  h.reserve(static_cast<std::size_t>(std::min(n, foglalas)));
-  NagyLapok(h.data(), h.capacity() * sizeof h[0]);
+  // The prompts of ten slots at a time, 10 t to 10 t + 9, are prepared in ki
+  // together: they differ only in the last digit, and ten of them cost one
+  // copy. Each slot then only takes its prompt into the output.
+  char tiz[10 * 32];     // the ten prompts, one after another
+  char elotag[12] = "";  // the digits of t, empty while t is 0
+  std::size_t elotaghossz = 0;
+  std::size_t hossz = 19;  // the length of one of the ten prompts
 
-  // The prompt, its slot number counted up in place as decimal text.
-  char kerdes[32] = "kerem az 0. erteket";
-  std::size_t kerdeshossz = 19;
+  for (std::int32_t i = 0; i < n;) {
+    char* q = tiz;
+    for (char d = '0'; d <= '9'; ++d) {
+      std::memcpy(q, "kerem az ", 9);
+      std::memcpy(q + 9, elotag, elotaghossz);
+      q[9 + elotaghossz] = d;
+      std::memcpy(q + 10 + elotaghossz, ". erteket", 9);
+      q += hossz;
+    }
+    if (sizeof ki - kihossz < sizeof tiz) Kiurit();
+    std::memcpy(ki + kihossz, tiz, 10 * hossz);
+    kielore = kihossz + 10 * hossz;
 
-  for (std::int32_t i = 0; i < n; ++i) {
-    // The whole buffer is copied, a fixed size the compiler turns into a few moves.
-    if (sizeof ki - kihossz < sizeof kerdes) Kiurit();
-    std::memcpy(ki + kihossz, kerdes, sizeof kerdes);
-    kihossz += kerdeshossz;
-
-    // Counted up for the next slot now rather than just before it is copied,
-    // which would stall the copy on the bytes just stored.
-    std::size_t k = kerdeshossz - 10;  // the last digit
-    for (; kerdes[k] == '9'; --k) kerdes[k] = '0';
-    if (kerdes[k] == ' ') {  // all nines: one digit more
-      std::memmove(kerdes + k + 2, kerdes + k + 1, kerdeshossz - k - 1);
-      kerdes[k + 1] = '1';
-      ++kerdeshossz;
-    } else {
-      ++kerdes[k];
+    for (const std::int32_t vege = std::min(n, i + 10); i < vege; ++i) {
+      kihossz += hossz;
+      h.push_back(Ertekszo());
     }
 
-    std::int32_t c;
-    bool nemjo;
-    do {
-      Szam sz;
-      const std::uint64_t hossz = Szo(sz);
-      if (hossz == 0) Hiba(stderr, "szamlalo: a bemenet veget ert, mielott minden ertek megerkezett");
-      c = Ertek(sz);
-      nemjo = c == 0 && !(hossz == 1 && sz.jegyes);  // a lone digit giving 0 is "0"
-    } while (nemjo);
-    h.push_back(c);
+    // The next ten: t + 1 counted up in place as decimal text.
+    std::size_t k = elotaghossz;
+    while (k > 0 && elotag[k - 1] == '9') elotag[--k] = '0';
+    if (k > 0) {
+      ++elotag[k - 1];
+    } else {
+      std::memmove(elotag + 1, elotag, elotaghossz);
+      elotag[0] = '1';
+      ++elotaghossz;
+      hossz = 19 + elotaghossz;
+    }
   }
+  kielore = kihossz;
 }
 
 void Fajlbololvas() {

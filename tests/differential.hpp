@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,10 @@
 #include <vector>
 
 #include "model.hpp"
+
+#ifdef __SSE2__
+#include <immintrin.h>
+#endif
 
 struct ProgramExit {
   int status;
@@ -101,7 +106,7 @@ model::Run Capture(const std::string& input, F call) {
   model::Run run;
   try {
     run.status = call();
-    run.h = h;
+    run.h.assign(h.begin(), h.end());
   } catch (const ProgramExit& e) {
     run.status = e.status;
   }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,9 @@
 #undef main
 
 namespace harness {
+
+// The value list as a plain vector, to compare with expected values.
+inline std::vector<std::int32_t> List() { return {h.begin(), h.end()}; }
 
 // The bytes of a file, whole.
 inline std::string Read(std::FILE* f) {

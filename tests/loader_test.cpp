@@ -14,6 +14,7 @@
 namespace {
 
 using harness::CaptureOutput;
+using harness::List;
 using harness::SetInput;
 
 class Loader : public ::testing::Test {
@@ -117,7 +118,7 @@ TEST_F(Loader, AppendsTheNumberAtTheStartOfEachRecordsFourthField) {
     EXPECT_EQ(CaptureOutput(Fajlbololvas), prompt);
     std::vector<std::int32_t> want = {-99};
     want.insert(want.end(), k.values.begin(), k.values.end());
-    EXPECT_EQ(h, want) << "file [" << k.file << "]";
+    EXPECT_EQ(List(), want) << "file [" << k.file << "]";
     EXPECT_EQ(Contents(path), k.file) << "the file must be left as it was";
   }
 }
@@ -132,7 +133,7 @@ TEST_F(Loader, ReadsFieldsLongerThanItsBuffer) {
   h.clear();
   SetInput(path);
   CaptureOutput(Fajlbololvas);
-  EXPECT_EQ(h, (std::vector<std::int32_t>{12345, 6}));
+  EXPECT_EQ(List(), (std::vector<std::int32_t>{12345, 6}));
 }
 
 TEST_F(Loader, UsesOnlyTheFirstWordAsTheName) {
@@ -140,7 +141,7 @@ TEST_F(Loader, UsesOnlyTheFirstWordAsTheName) {
   h.clear();
   SetInput(path + " file.txt\n");
   CaptureOutput(Fajlbololvas);
-  EXPECT_EQ(h, std::vector<std::int32_t>{7});
+  EXPECT_EQ(List(), std::vector<std::int32_t>{7});
   std::string rest;
   Szam sz;
   Szo(sz, &rest, 100);
@@ -163,7 +164,7 @@ TEST_F(Loader, ReadsAHugeFieldInBoundedMemory) {
         getrusage(RUSAGE_SELF, &after);
         const long grown_kib = after.ru_maxrss - before.ru_maxrss;
         std::fprintf(stderr, "values: %zu, memory grown by %ld KiB\n", h.size(), grown_kib);
-        std::exit(h == std::vector<std::int32_t>{0} && grown_kib < 16 * 1024 ? 0 : 2);
+        std::exit(List() == std::vector<std::int32_t>{0} && grown_kib < 16 * 1024 ? 0 : 2);
       },
       ::testing::ExitedWithCode(0), "");
 }

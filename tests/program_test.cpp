@@ -4,6 +4,7 @@
 namespace {
 
 using harness::CaptureOutput;
+using harness::List;
 using harness::SetInput;
 
 struct Conversion {
@@ -63,6 +64,67 @@ TEST(Conversion, StopsBeforeTheFirstByteAfterTheNumber) {
   EXPECT_EQ(sz.hol, Szam::vege);
 }
 
+// Every form of the white-space scan this build has, and this processor runs.
+std::vector<std::pair<const char*, UresFv>> Scanners() {
+  std::vector<std::pair<const char*, UresFv>> forms = {{"portable", UresHordozhato}};
+#ifdef SZAMLALO_SSE2
+  forms.emplace_back("SSE2", UresSse2);
+#endif
+#ifdef SZAMLALO_AVX2
+  if (__builtin_cpu_supports("avx2")) forms.emplace_back("AVX2", UresAvx2);
+#endif
+  return forms;
+}
+
+// Each byte value at each place in a block: exactly the blank and tab to
+// carriage return are white space, not the bytes next to them, nor those
+// above 127 that share their low bits.
+TEST(Scanner, MarksExactlyTheSixWhiteSpaceBytesAtEveryPlace) {
+  for (const auto& [name, scan] : Scanners()) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      for (unsigned at = 0; at < 128; ++at) {
+        char block[128];
+        std::memset(block, 'a', sizeof block);
+        block[at] = static_cast<char>(byte);
+        std::uint64_t marks[2];
+        scan(block, 2, marks);
+        const bool white = byte == ' ' || (byte >= 9 && byte <= 13);
+        const std::uint64_t want = white ? std::uint64_t{1} << (at % 64) : 0;
+        ASSERT_EQ(marks[at / 64], want) << name << ": byte " << byte << " at " << at;
+        ASSERT_EQ(marks[1 - at / 64], 0u) << name << ": byte " << byte << " at " << at;
+      }
+    }
+  }
+}
+
+// The one-load conversion gives what the byte-wise one gives, or declines:
+// for every word of the conversion table, with each white-space byte and with
+// digits after it that the load must not take for part of the word.
+TEST(Scanner, OneLoadConversionAgreesWithTheByteWiseOne) {
+  std::vector<std::string> texts;
+  for (const Conversion& k : conversions) texts.push_back(k.text);
+  for (const char* w : {"0", "9", "-0", "+9", "1234567", "12345678", "-1234567", "-123456", "+1234567", "/5",
+                        ":5", "5/", "5:", "99999999", "-9999999"}) {
+    texts.push_back(w);
+  }
+  for (const std::string& text : texts) {
+    for (const char end : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+      if (text.empty() || Ures(text[0]) || text.find_first_of(" \t\n\v\f\r") != std::string::npos) continue;
+      const std::string word = text + end + "12345678";
+      Szam sz;
+      Atalakit(sz, word.data(), word.data() + text.size());
+      std::int32_t c = -1;
+      bool digit = false;
+      if (Gyors(word.data(), c, digit)) {
+        EXPECT_EQ(c, Ertek(sz)) << "word [" << text << "]";
+        EXPECT_EQ(digit && text.size() == 1, sz.jegyes && text.size() == 1) << "word [" << text << "]";
+      } else {
+        EXPECT_GE(text.size(), 8u) << "declined a short word [" << text << "]";
+      }
+    }
+  }
+}
+
 // Each word is offered for the one slot of a run; when it is passed over, the
 // -1 after it fills the slot instead.
 struct Word {
@@ -102,7 +164,7 @@ TEST(Reader, AcceptsAWordUnlessItConvertsToZeroWithoutBeingExactlyZero) {
     SetInput("1 " + w.word + " -1");
     const std::string out = CaptureOutput(Beolvas);
     const std::vector<std::int32_t> want = {w.accepted ? w.value : -1};
-    EXPECT_EQ(h, want) << "word [" << w.word << "]";
+    EXPECT_EQ(List(), want) << "word [" << w.word << "]";
     EXPECT_EQ(out, "hany elem lesz: kerem az 0. erteket") << "word [" << w.word << "]";
   }
 }
@@ -111,7 +173,7 @@ TEST(Reader, LeavesExactlyTheNewValuesInTheList) {
   h = {1, 2, 3, 4};
   SetInput("2 5 6");
   CaptureOutput(Beolvas);
-  EXPECT_EQ(h, (std::vector<std::int32_t>{5, 6}));
+  EXPECT_EQ(List(), (std::vector<std::int32_t>{5, 6}));
 
   SetInput("0");
   CaptureOutput(Beolvas);
@@ -130,7 +192,7 @@ TEST(Reader, ReadsWordsAcrossBufferRefills) {
   input += " 77";
   SetInput(input);
   CaptureOutput(Beolvas);
-  EXPECT_EQ(h, (std::vector<std::int32_t>{12345, 0, 77}));
+  EXPECT_EQ(List(), (std::vector<std::int32_t>{12345, 0, 77}));
 }
 
 // Long enough for several pieces of the list and several buffers of input and
@@ -150,7 +212,7 @@ TEST(Reader, KeepsEveryValueAndPromptOfALongRun) {
   SetInput(input);
   const std::string out = CaptureOutput(Beolvas);
   EXPECT_TRUE(out == want_out) << "output differs; sizes " << out.size() << " and " << want_out.size();
-  EXPECT_TRUE(h == want);
+  EXPECT_TRUE(List() == want);
 }
 
 TEST(Count, CountsValuesFromOneToFiftyOncePerOccurrence) {
@@ -165,9 +227,9 @@ TEST(Count, CountsValuesFromOneToFiftyOncePerOccurrence) {
       {{7, 99, 25, 0, 50, 51, 1}, 4},
   };
   for (const auto& k : cases) {
-    h = k.values;
+    h.assign(k.values.begin(), k.values.end());
     EXPECT_EQ(Szamol(), k.count) << "list of " << k.values.size();
-    EXPECT_EQ(h, k.values) << "the count must not change the list";
+    EXPECT_EQ(List(), k.values) << "the count must not change the list";
   }
 }
 
