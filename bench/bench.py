@@ -4,10 +4,11 @@
 For each size N it writes an input of N values (the count first, then one word
 a line: mostly numbers from -20 to 80, some words that are passed over), runs
 the optimised program on it with output to /dev/null, and runs `wc -w` on the
-same file as the reference for simply scanning those words. It prints figures
-only and asserts nothing about time.
+same file as the reference for simply scanning those words: `LC_ALL=C wc -w`,
+its fastest form, paired with every run, and `wc -w` in the user's locale
+beside it. It prints figures only and asserts nothing about time.
 
-    python3 bench/bench.py [--runs R] [N ...]     (default: 1000000 10000000)
+    python3 bench/bench.py [--runs R] [N ...]     (default: 1000000 10000000 100000000)
 """
 import argparse
 import os
@@ -44,7 +45,7 @@ def write_input(path, n):
         f.write("\n".join(block) + "\n" if block else "")
 
 
-def run(cmd, path):
+def run(cmd, path, env=None):
     """Wall seconds, user seconds, system seconds and peak resident KiB of one run.
 
     GNU time starts the command, so the peak is the command's own: a child of
@@ -52,7 +53,8 @@ def run(cmd, path):
     """
     with open(path, "rb") as stdin, open(os.devnull, "wb") as stdout, tempfile.NamedTemporaryFile("r") as report:
         start = time.perf_counter()
-        subprocess.run([TIME, "-f", "%U %S %M", "-o", report.name] + cmd, stdin=stdin, stdout=stdout, check=True)
+        subprocess.run([TIME, "-f", "%U %S %M", "-o", report.name] + cmd, stdin=stdin, stdout=stdout, check=True,
+                       env=env)
         wall = time.perf_counter() - start
         user, system, peak = report.read().split()
     return wall, float(user), float(system), int(peak)
@@ -73,33 +75,40 @@ def write_calls(path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--runs", type=int, default=9, help="paired runs per size (default 9)")
-    parser.add_argument("sizes", type=int, nargs="*", default=[1000000, 10000000])
+    parser.add_argument("--runs", type=int, default=5, help="paired runs per size (default 5)")
+    parser.add_argument("sizes", type=int, nargs="*", default=[1000000, 10000000, 100000000])
     args = parser.parse_args()
 
     if not os.access(TIME, os.X_OK):
         sys.exit("needs GNU time at /usr/bin/time (Debian package: time)")
     build()
+    c_locale = dict(os.environ, LC_ALL="C")
     locale = os.environ.get("LC_ALL") or os.environ.get("LC_CTYPE") or os.environ.get("LANG") or "C"
-    print(f"{args.runs} paired runs per size; medians shown; wc -w in locale {locale}")
-    print(f"{'values':>10} {'input MiB':>9} {'program s':>9} {'user s':>7} {'sys s':>6} {'wc -w s':>8} "
-          f"{'ratio':>6} {'peak KiB':>9} {'bound KiB':>9} {'B/value':>7} {'writes':>7}")
+    print(f"{args.runs} paired runs per size; medians shown; ratio: program / LC_ALL=C wc -w "
+          f"(and / wc -w in {locale})")
+    print(f"{'values':>10} {'MiB':>6} {'program s':>9} {'user s':>7} {'sys s':>6} {'wc -w C s':>9} "
+          f"{'ratio':>6} {'(locale)':>8} {'user ns/value':>13} {'peak KiB':>9} {'bound KiB':>9} "
+          f"{'B/value':>7} {'writes':>7}")
     with tempfile.TemporaryDirectory() as tmp:
         for n in args.sizes:
             path = os.path.join(tmp, f"input-{n}.txt")
             write_input(path, n)
-            prog, wc = [], []
+            prog, wc, wc_locale = [], [], []
             for _ in range(args.runs):
                 prog.append(run([PROGRAM], path))
-                wc.append(run(["wc", "-w"], path))
+                wc.append(run(["wc", "-w"], path, c_locale))
+                wc_locale.append(run(["wc", "-w"], path))
             median = lambda rows, i: statistics.median(r[i] for r in rows)
             ratio = statistics.median(p[0] / w[0] for p, w in zip(prog, wc))
+            ratio_locale = statistics.median(p[0] / w[0] for p, w in zip(prog, wc_locale))
             peak = max(p[3] for p in prog)
             bound = (4 * n + (4 << 20)) // 1024
-            writes = write_calls(path)
-            print(f"{n:>10} {os.path.getsize(path) / 2**20:>9.1f} {median(prog, 0):>9.3f} {median(prog, 1):>7.3f} "
-                  f"{median(prog, 2):>6.3f} {median(wc, 0):>8.3f} {ratio:>6.2f} {peak:>9} {bound:>9} "
-                  f"{peak * 1024 / n:>7.2f} {'-' if writes is None else writes:>7}")
+            writes = write_calls(path) if n <= 10000000 else None
+            print(f"{n:>10} {os.path.getsize(path) / 2**20:>6.0f} {median(prog, 0):>9.3f} {median(prog, 1):>7.3f} "
+                  f"{median(prog, 2):>6.3f} {median(wc, 0):>9.3f} {ratio:>6.2f} {ratio_locale:>8.2f} "
+                  f"{median(prog, 1) / n * 1e9:>13.1f} {peak:>9} {bound:>9} {peak * 1024 / n:>7.2f} "
+                  f"{'-' if writes is None else writes:>7}", flush=True)
+            os.remove(path)
 
 
 if __name__ == "__main__":

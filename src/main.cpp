@@ -311,7 +311,7 @@ static std::int32_t Ertek(const Szam& sz) {
 // 8-byte load without a branch per byte, when its number (sign and digits)
 // ends within those 8 bytes; false otherwise. Sets `jegyes` when a digit came
 // right at the start. The load may read past the word: it stays inside be.
-static bool Gyors(const char* s, std::int32_t& c, bool& jegyes) {
+[[gnu::always_inline]] static inline bool Gyors(const char* s, std::int32_t& c, bool& jegyes) {
   if constexpr (std::endian::native != std::endian::little) return false;
   std::uint64_t x;
   std::memcpy(&x, s, 8);
@@ -359,7 +359,7 @@ static std::uint64_t Szo(Szam& sz, std::string* szoveg = nullptr, std::size_t he
 }
 
 // The first byte at or after `i` in be whose white-space bit is `ures_e`.
-static std::size_t Keres(std::size_t i, bool ures_e) {
+[[gnu::always_inline]] static inline std::size_t Keres(std::size_t i, bool ures_e) {
   const std::uint64_t forditas = ures_e ? 0 : ~std::uint64_t{0};
   std::size_t b = i / 64;
   std::uint64_t m = (ures[b] ^ forditas) & (~std::uint64_t{0} << (i % 64));
@@ -367,37 +367,45 @@ static std::size_t Keres(std::size_t i, bool ures_e) {
   return b * 64 + static_cast<std::size_t>(std::countr_zero(m));
 }
 
+// The word that starts at byte s of be and ends before byte e, or that runs to
+// the end of what be holds and may go on after a refill, converted byte by
+// byte. Sets c and tells whether the word is accepted. Kept out of line: it is
+// the rare way, and the common one stays small around it.
+[[gnu::noinline]] static bool Lassan(std::size_t s, std::size_t e, std::int32_t& c) {
+  const std::size_t olvasott = static_cast<std::size_t>(bv - be);
+  Szam sz;
+  std::uint64_t hossz;
+  if (e < olvasott) {
+    Atalakit(sz, be + s, be + e);
+    hossz = e - s;
+    bp = be + e;
+  } else {
+    bp = be + std::min(s, olvasott);
+    hossz = Szo(sz);
+    if (hossz == 0) Hiba(stderr, "szamlalo: a bemenet veget ert, mielott minden ertek megerkezett");
+  }
+  c = Ertek(sz);
+  return c != 0 || (hossz == 1 && sz.jegyes);  // a lone digit giving 0 is "0"
+}
+
 // Reads words until one is accepted, and returns its value: a word is passed
 // over when it converts to 0 without being exactly "0". Words that lie wholly
 // in be are found through its white-space bits and mostly converted from one
-// load; a word that runs to the end of be goes the byte-wise way, across
-// refills. Input that ends first ends the program.
-static std::int32_t Ertekszo() {
+// load; the others go the byte-wise way, across refills. Input that ends
+// first ends the program.
+[[gnu::always_inline]] static inline std::int32_t Ertekszo() {
   for (;;) {
     const std::size_t olvasott = static_cast<std::size_t>(bv - be);
     const std::size_t s = Keres(static_cast<std::size_t>(bp - be), false);
     const std::size_t e = s < olvasott ? Keres(s, true) : s;
     std::int32_t c;
     bool jegyes;
-    std::uint64_t hossz;
-    if (e < olvasott) {
-      hossz = e - s;
-      if (s + 8 > sizeof be || !Gyors(be + s, c, jegyes)) {
-        Szam sz;
-        Atalakit(sz, be + s, be + e);
-        c = Ertek(sz);
-        jegyes = sz.jegyes;
-      }
+    if (e < olvasott && s + 8 <= sizeof be && Gyors(be + s, c, jegyes)) {
       bp = be + e;
-    } else {
-      bp = be + std::min(s, olvasott);
-      Szam sz;
-      hossz = Szo(sz);
-      if (hossz == 0) Hiba(stderr, "szamlalo: a bemenet veget ert, mielott minden ertek megerkezett");
-      c = Ertek(sz);
-      jegyes = sz.jegyes;
+      if (c != 0 || (e - s == 1 && jegyes)) return c;
+    } else if (Lassan(s, e, c)) {
+      return c;
     }
-    if (c != 0 || (hossz == 1 && jegyes)) return c;  // a lone digit giving 0 is "0"
   }
 }
 
@@ -440,42 +448,55 @@ void Beolvas() {
   const std::int32_t n = Elemszam();
   Helyet(n);
 
-  // The prompts of ten slots at a time, 10 t to 10 t + 9, are prepared in ki
-  // together: they differ only in the last digit, and ten of them cost one
-  // copy. Each slot then only takes its prompt into the output.
-  char tiz[10 * 32];     // the ten prompts, one after another
-  char elotag[12] = "";  // the digits of t, empty while t is 0
-  std::size_t elotaghossz = 0;
-  std::size_t hossz = 19;  // the length of one of the ten prompts
+  // The prompts of the first hundred slots are written one by one. After them
+  // the prompts of a hundred slots at a time, 100 t to 100 t + 99, are copied
+  // into ki together from `szaz`, where they differ only in their last two
+  // digits; each slot then only takes its prompt into the output. Moving on to
+  // the next hundred rewrites in place the digits of t that change, mostly
+  // the last one.
+  std::int32_t i = 0;
+  for (; i < std::min(n, 100); ++i) {
+    char kerdes[32] = "kerem az ";
+    char* q = std::to_chars(kerdes + 9, kerdes + sizeof kerdes, i).ptr;
+    std::memcpy(q, ". erteket", 9);
+    Ir(kerdes, static_cast<std::size_t>(q + 9 - kerdes));
+    h.push_back(Ertekszo());
+  }
 
-  for (std::int32_t i = 0; i < n;) {
-    char* q = tiz;
-    for (char d = '0'; d <= '9'; ++d) {
-      std::memcpy(q, "kerem az ", 9);
-      std::memcpy(q + 9, elotag, elotaghossz);
-      q[9 + elotaghossz] = d;
-      std::memcpy(q + 10 + elotaghossz, ". erteket", 9);
-      q += hossz;
+  char szaz[100 * 32];     // the hundred prompts, one after another
+  char t[12] = "0";        // the digits of t
+  std::size_t thossz = 1;  // how many
+  std::size_t hossz = 0;   // the length of one of the hundred prompts; 0 until they are built
+  while (i < n) {
+    // t + 1, counted up in place as decimal text; `elso` is the first digit changed.
+    std::size_t elso = thossz;
+    while (elso > 0 && t[elso - 1] == '9') t[--elso] = '0';
+    if (elso > 0) {
+      ++t[--elso];
+    } else {
+      std::memmove(t + 1, t, thossz++);
+      t[0] = '1';
     }
-    if (sizeof ki - kihossz < sizeof tiz) Kiurit();
-    std::memcpy(ki + kihossz, tiz, 10 * hossz);
-    kielore = kihossz + 10 * hossz;
+    if (elso + 1 == thossz && hossz > 0) {
+      for (std::size_t j = 0; j < 100; ++j) szaz[j * hossz + 9 + elso] = t[elso];
+    } else {  // the first hundred after 0, or more than one digit changed
+      hossz = 9 + thossz + 2 + 9;
+      for (int j = 0; j < 100; ++j) {
+        char* q = szaz + j * hossz;
+        std::memcpy(q, "kerem az ", 9);
+        std::memcpy(q + 9, t, thossz);
+        q[9 + thossz] = static_cast<char>('0' + j / 10);
+        q[10 + thossz] = static_cast<char>('0' + j % 10);
+        std::memcpy(q + 11 + thossz, ". erteket", 9);
+      }
+    }
 
-    for (const std::int32_t vege = std::min(n, i + 10); i < vege; ++i) {
+    if (sizeof ki - kihossz < sizeof szaz) Kiurit();
+    std::memcpy(ki + kihossz, szaz, 100 * hossz);
+    kielore = kihossz + 100 * hossz;
+    for (const std::int32_t vege = n - i < 100 ? n : i + 100; i < vege; ++i) {
       kihossz += hossz;
       h.push_back(Ertekszo());
-    }
-
-    // The next ten: t + 1 counted up in place as decimal text.
-    std::size_t k = elotaghossz;
-    while (k > 0 && elotag[k - 1] == '9') elotag[--k] = '0';
-    if (k > 0) {
-      ++elotag[k - 1];
-    } else {
-      std::memmove(elotag + 1, elotag, elotaghossz);
-      elotag[0] = '1';
-      ++elotaghossz;
-      hossz = 19 + elotaghossz;
     }
   }
   kielore = kihossz;
