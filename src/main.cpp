@@ -36,6 +36,19 @@
 #endif
 #endif
 
+// Whether a standard stream (0 or 1) is a console. Windows consoles before
+// Windows 8 refuse a read or write of more than about 64 KB, so a console is
+// handed pieces of at most `konzoldarab` bytes; it hands over a line at a time
+// anyway. Pipes and files take whole buffers.
+static bool Konzol(int fd) {
+#ifdef _WIN32
+  return _isatty(fd) != 0;
+#else
+  return isatty(fd) != 0;
+#endif
+}
+constexpr unsigned konzoldarab = 4096;
+
 // Reads up to n bytes of standard input, waiting only while none is ready.
 // Returns the number read, 0 at the end of input, -1 on a read error.
 static long BemenetResz(char* hova, unsigned n) {
@@ -184,14 +197,20 @@ struct Tarhely {
 
 // ---- Output ----
 
-static char ki[1 << 16];     // output not yet handed to stdout
-static std::size_t kihossz;  // bytes of ki that are output
-static std::size_t kielore;  // end of the prompts prepared in ki beyond kihossz
+static char ki[1 << 16];                 // output not yet handed to stdout
+static std::size_t kihossz;              // bytes of ki that are output
+static std::size_t kielore;              // end of the prompts prepared in ki beyond kihossz
+static std::size_t kidarab = sizeof ki;  // the most handed to stdout at once
 
-// Hands the output to stdout and flushes it; false if stdout could not take
-// it. Prompts prepared but not yet due move to the front of ki.
+// Hands the output to stdout and flushes it, in pieces of at most kidarab;
+// false if stdout could not take it. Prompts prepared but not yet due move to
+// the front of ki.
 static bool Kiad() {
-  const bool jo = std::fwrite(ki, 1, kihossz, stdout) == kihossz;
+  bool jo = true;
+  for (std::size_t i = 0; jo && i < kihossz; i += kidarab) {
+    const std::size_t n = std::min(kidarab, kihossz - i);
+    jo = std::fwrite(ki + i, 1, n, stdout) == n && std::fflush(stdout) == 0;
+  }
   std::memmove(ki, ki + kihossz, kielore - kihossz);
   kielore -= kihossz;
   kihossz = 0;
@@ -224,10 +243,11 @@ static void Ir(const char* s) { Ir(s, std::strlen(s)); }
 
 // ---- Input ----
 
-static char be[1 << 16];     // bytes read from stdin
-static const char* bp = be;  // next byte of be not yet used
-static const char* bv = be;  // end of the bytes read into be
-static bool bevege;          // stdin has ended: read no more
+static char be[1 << 16];              // bytes read from stdin
+static const char* bp = be;           // next byte of be not yet used
+static const char* bv = be;           // end of the bytes read into be
+static bool bevege;                   // stdin has ended: read no more
+static unsigned bedarab = sizeof be;  // the most read from stdin at once
 
 // White space in be, a bit per byte (see Ures64). The bit just past the bytes
 // read is clear, as if a word went on there, so a search for a word's end
@@ -239,7 +259,7 @@ static std::uint64_t ures[sizeof be / 64 + 1];
 static bool Tolt() {
   if (bevege) return false;
   Kiurit();
-  const long k = BemenetResz(be, sizeof be);
+  const long k = BemenetResz(be, bedarab);
   if (k < 0) Hiba(stderr, "szamlalo: a bemenet nem olvashato");
   if (k == 0) {
     bevege = true;
@@ -254,6 +274,12 @@ static bool Tolt() {
   ures[blokk] = (ures[blokk] & olvasott) | ((~olvasott << 1) & ~olvasott);
   std::fill(ures + blokk + 1, std::end(ures), ~std::uint64_t{0});
   return true;
+}
+
+// Sets the piece sizes for the standard streams: small for a console.
+static void Darabok(bool bekonzol, bool kikonzol) {
+  bedarab = bekonzol ? konzoldarab : sizeof be;
+  kidarab = kikonzol ? konzoldarab : sizeof ki;
 }
 
 // Blank, and tab to carriage return.
@@ -566,6 +592,7 @@ std::int32_t Szamol() {
 
 int main() {
   std::set_new_handler([] { Hiba(stderr, "szamlalo: nincs eleg memoria"); });
+  Darabok(Konzol(0), Konzol(1));
   Beolvas();
   const std::int32_t db = Szamol();
   char szam[12];

@@ -1,5 +1,6 @@
 // In-process tests of the conversion, the console reader and the range count.
 #include "harness.hpp"
+#include "model.hpp"
 
 namespace {
 
@@ -213,6 +214,48 @@ TEST(Reader, KeepsEveryValueAndPromptOfALongRun) {
   const std::string out = CaptureOutput(Beolvas);
   EXPECT_TRUE(out == want_out) << "output differs; sizes " << out.size() << " and " << want_out.size();
   EXPECT_TRUE(List() == want);
+}
+
+// A console is read and written in pieces of at most 4 KiB; pipes and files in
+// whole buffers. Each write to stdout is recorded through a stream that takes
+// every fwrite as it comes.
+TEST(Streams, AConsoleIsReadAndWrittenInPiecesOfAtMost4KiB) {
+  std::string input = "8000";
+  for (int i = 0; i < 8000; ++i) input += " 7";
+  for (const bool console : {true, false}) {
+    std::vector<std::size_t> writes;
+    std::string out;
+    std::FILE* const saved = stdout;
+    cookie_io_functions_t record{};
+    record.write = [](void* to, const char* p, std::size_t n) -> ssize_t {
+      auto* seen = static_cast<std::pair<std::vector<std::size_t>*, std::string*>*>(to);
+      seen->first->push_back(n);
+      seen->second->append(p, n);
+      return static_cast<ssize_t>(n);
+    };
+    std::pair<std::vector<std::size_t>*, std::string*> seen{&writes, &out};
+    stdout = fopencookie(&seen, "w", record);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    SetInput(input);
+    Darabok(console, console);
+    ASSERT_TRUE(Tolt());
+    const std::size_t first_read = static_cast<std::size_t>(bv - be);
+    Beolvas();
+    Kiurit();
+    std::fclose(stdout);
+    stdout = saved;
+    Darabok(false, false);
+
+    EXPECT_EQ(first_read, console ? 4096 : input.size());
+    EXPECT_EQ(out, model::Dialogue(input).out.substr(0, out.size())) << "the output, in order";
+    EXPECT_GT(out.size(), 2 * sizeof ki);
+    const std::size_t largest = *std::max_element(writes.begin(), writes.end());
+    if (console) {
+      EXPECT_EQ(largest, 4096u);
+    } else {
+      EXPECT_GT(largest, sizeof ki / 2);
+    }
+  }
 }
 
 TEST(Count, CountsValuesFromOneToFiftyOncePerOccurrence) {
