@@ -97,22 +97,42 @@ static void Felszabadit(void* p, std::size_t n) {
 #endif
 }
 
-// Marks the white-space bytes of `blokkok` 64-byte blocks from p: bit j of
-// ures[b] is set when byte 64 * b + j is white space. Each form below does the
-// same; the portable one is what every platform has.
+// Marks the white-space bytes of `blokkok` 64-byte blocks from p in the bit
+// map `ures`: bit j of ures[i] is set when byte 8 * i + j is white space. Each
+// form below does the same; the portable one is what every platform has.
 static bool UresBajt(unsigned char u) { return u == ' ' || (u >= '\t' && u <= '\r'); }
+
+// 8 bytes as a 64-bit number, the first byte lowest, whatever the byte order:
+// one load where the order is already that, which is almost everywhere.
+static std::uint64_t Csere(std::uint64_t x) {
+  if constexpr (std::endian::native == std::endian::big) {
+    std::uint64_t y = 0;
+    for (unsigned k = 0; k < 8; ++k) y |= ((x >> (8 * k)) & 0xFF) << (56 - 8 * k);
+    return y;
+  }
+  return x;
+}
+static std::uint64_t Betolt(const void* p) {
+  std::uint64_t x;
+  std::memcpy(&x, p, 8);
+  return Csere(x);
+}
+
+// The 64 bits of one block into the bit map, lowest first.
+static void Tarol(unsigned char* hova, std::uint64_t maszk) {
+  maszk = Csere(maszk);
+  std::memcpy(hova, &maszk, 8);
+}
 
 // Eight bytes at a time in one 64-bit word, without a branch: the high bit of
 // each byte is set where the byte is a blank or lies from 9 to 13, and the
 // multiplication gathers those eight high bits into one byte.
-[[maybe_unused]] static void UresHordozhato(const char* p, std::size_t blokkok, std::uint64_t* ures) {
+[[maybe_unused]] static void UresHordozhato(const char* p, std::size_t blokkok, unsigned char* ures) {
   constexpr std::uint64_t also7 = 0x7F7F7F7F7F7F7F7F, felso = 0x8080808080808080, egyes = 0x0101010101010101;
   for (std::size_t b = 0; b < blokkok; ++b) {
     std::uint64_t maszk = 0;
     for (unsigned j = 0; j < 64; j += 8) {
-      std::uint64_t x = 0;
-      for (unsigned k = 0; k < 8; ++k)
-        x |= std::uint64_t{static_cast<unsigned char>(p[64 * b + j + k])} << (8 * k);
+      const std::uint64_t x = Betolt(p + 64 * b + j);
       const std::uint64_t y = x & also7;
       const std::uint64_t t = x ^ (egyes * ' ');
       const std::uint64_t szokoz = ~(((t & also7) + also7) | t);                                // byte is ' '
@@ -120,14 +140,14 @@ static bool UresBajt(unsigned char u) { return u == ' ' || (u >= '\t' && u <= '\
       const std::uint64_t jelolt = (szokoz | tabtol) & felso;
       maszk |= (((jelolt >> 7) * 0x0102040810204080) >> 56) << j;
     }
-    ures[b] = maszk;
+    Tarol(ures + 8 * b, maszk);
   }
 }
 
 #ifdef SZAMLALO_SSE2
 // Sixteen bytes at a time: a byte is white space when it equals ' ', or when
 // it minus 9 is at most 4 as an unsigned byte.
-static void UresSse2(const char* p, std::size_t blokkok, std::uint64_t* ures) {
+static void UresSse2(const char* p, std::size_t blokkok, unsigned char* ures) {
   const __m128i szokoz = _mm_set1_epi8(' '), kilenc = _mm_set1_epi8(9), negy = _mm_set1_epi8(4);
   for (std::size_t b = 0; b < blokkok; ++b) {
     std::uint64_t maszk = 0;
@@ -138,7 +158,7 @@ static void UresSse2(const char* p, std::size_t blokkok, std::uint64_t* ures) {
           _mm_or_si128(_mm_cmpeq_epi8(v, szokoz), _mm_cmpeq_epi8(_mm_min_epu8(d, negy), d));
       maszk |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(jelolt))} << j;
     }
-    ures[b] = maszk;
+    Tarol(ures + 8 * b, maszk);
   }
 }
 #endif
@@ -146,7 +166,7 @@ static void UresSse2(const char* p, std::size_t blokkok, std::uint64_t* ures) {
 #ifdef SZAMLALO_AVX2
 // The same test, thirty-two bytes at a time.
 __attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t blokkok,
-                                                     std::uint64_t* ures) {
+                                                     unsigned char* ures) {
   const __m256i szokoz = _mm256_set1_epi8(' '), kilenc = _mm256_set1_epi8(9), negy = _mm256_set1_epi8(4);
   for (std::size_t b = 0; b < blokkok; ++b) {
     std::uint64_t maszk = 0;
@@ -157,12 +177,12 @@ __attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t 
           _mm256_or_si256(_mm256_cmpeq_epi8(v, szokoz), _mm256_cmpeq_epi8(_mm256_min_epu8(d, negy), d));
       maszk |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(jelolt))} << j;
     }
-    ures[b] = maszk;
+    Tarol(ures + 8 * b, maszk);
   }
 }
 #endif
 
-using UresFv = void (*)(const char*, std::size_t, std::uint64_t*);
+using UresFv = void (*)(const char*, std::size_t, unsigned char*);
 
 // The fastest form this processor runs.
 static UresFv LegjobbUres() {
@@ -243,16 +263,18 @@ static void Ir(const char* s) { Ir(s, std::strlen(s)); }
 
 // ---- Input ----
 
-static char be[1 << 16];              // bytes read from stdin
+constexpr std::size_t behossz = 1 << 16;
+static char be[behossz + 8];  // bytes read from stdin; the 8 after them let a word be loaded whole
 static const char* bp = be;           // next byte of be not yet used
 static const char* bv = be;           // end of the bytes read into be
 static bool bevege;                   // stdin has ended: read no more
-static unsigned bedarab = sizeof be;  // the most read from stdin at once
+static unsigned bedarab = behossz;  // the most read from stdin at once
 
 // White space in be, a bit per byte (see Ures64). The bit just past the bytes
 // read is clear, as if a word went on there, so a search for a word's end
-// never runs past them; the bits after it are set.
-static std::uint64_t ures[sizeof be / 64 + 1];
+// never runs past them; the bits after it are set. Room for one more block and
+// 8 bytes, so that 64 bits can be taken from any place up to that bit.
+static unsigned char ures[behossz / 8 + 16];
 
 // Refills be. This is where the program may wait, so stdout is flushed first.
 // Returns false at the end of input; a read error ends the program.
@@ -267,18 +289,17 @@ static bool Tolt() {
   }
   bp = be;
   bv = be + k;
-  const std::size_t blokk = static_cast<std::size_t>(k) / 64;
   Ures64(be, (static_cast<std::size_t>(k) + 63) / 64, ures);
-  const unsigned maradek = static_cast<unsigned>(k % 64);
-  const std::uint64_t olvasott = (std::uint64_t{1} << maradek) - 1;  // bits of bytes read in the last block
-  ures[blokk] = (ures[blokk] & olvasott) | ((~olvasott << 1) & ~olvasott);
-  std::fill(ures + blokk + 1, std::end(ures), ~std::uint64_t{0});
+  const std::size_t vege = static_cast<std::size_t>(k) / 8;  // the bit map's byte holding bit k
+  const unsigned bit = static_cast<unsigned>(k % 8);
+  ures[vege] = static_cast<unsigned char>((ures[vege] & ((1u << bit) - 1)) | (0xFEu << bit));
+  std::fill(ures + vege + 1, std::end(ures), 0xFF);
   return true;
 }
 
 // Sets the piece sizes for the standard streams: small for a console.
 static void Darabok(bool bekonzol, bool kikonzol) {
-  bedarab = bekonzol ? konzoldarab : sizeof be;
+  bedarab = bekonzol ? konzoldarab : behossz;
   kidarab = kikonzol ? konzoldarab : sizeof ki;
 }
 
@@ -333,25 +354,25 @@ static std::int32_t Ertek(const Szam& sz) {
   return static_cast<std::int32_t>(std::min<std::uint64_t>(sz.abszolut, 2147483647u));
 }
 
-// Converts the word of `hossz` bytes at s, followed by white space, from one
-// 8-byte load without a branch per byte, when its number (sign and digits)
-// ends within those 8 bytes; false otherwise. Sets `jegyes` when a digit came
+// Converts the word at s, which white space follows, from one 8-byte load
+// without a branch per byte, when its number (sign and digits) ends within
+// the first 7 of those bytes; false otherwise. Sets `jegyes` when a digit came
 // right at the start. The load may read past the word: it stays inside be.
 [[gnu::always_inline]] static inline bool Gyors(const char* s, std::int32_t& c, bool& jegyes) {
-  if constexpr (std::endian::native != std::endian::little) return false;
-  std::uint64_t x;
-  std::memcpy(&x, s, 8);
+  const std::uint64_t x = Betolt(s);
   const unsigned elso = x & 0xFF;
   const unsigned elojel = elso == '+' || elso == '-';
   // Digits become 0 to 9 and every other byte something above 9; a byte shifted
   // in behind a sign becomes 0x30, not a digit.
   const std::uint64_t t = (x >> (8 * elojel)) ^ 0x3030303030303030;
   const std::uint64_t nemjegy = (((t & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | t) & 0x8080808080808080;
-  const unsigned k = nemjegy ? static_cast<unsigned>(std::countr_zero(nemjegy)) / 8 : 8;  // leading digits
-  if (k + elojel >= 8) return false;  // the digits may go on past the load
+  // Leading digits; the top bit stands in for byte 7, so the count needs no
+  // test for zero, and a number that reaches byte 7 is left to the byte-wise way.
+  const unsigned k = static_cast<unsigned>(std::countr_zero(nemjegy | std::uint64_t{1} << 63)) / 8;
+  if (k + elojel >= 7) return false;
   // The k digits, most significant first, move to the top of the word with
   // zeros before them; then pairs, fours and eights of digits are combined.
-  std::uint64_t v = k ? t << (8 * (8 - k)) : 0;
+  std::uint64_t v = (t << (56 - 8 * k)) << 8;
   v = (v * 2561) >> 8;
   v = ((v & 0x00FF00FF00FF00FF) * 6553601) >> 16;
   v = ((v & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
@@ -384,52 +405,43 @@ static std::uint64_t Szo(Szam& sz, std::string* szoveg = nullptr, std::size_t he
   return hossz;
 }
 
-// The first byte at or after `i` in be whose white-space bit is `ures_e`.
-[[gnu::always_inline]] static inline std::size_t Keres(std::size_t i, bool ures_e) {
-  const std::uint64_t forditas = ures_e ? 0 : ~std::uint64_t{0};
-  std::size_t b = i / 64;
-  std::uint64_t m = (ures[b] ^ forditas) & (~std::uint64_t{0} << (i % 64));
-  while (m == 0) m = ures[++b] ^ forditas;
-  return b * 64 + static_cast<std::size_t>(std::countr_zero(m));
+// The white-space bits of be from byte i on, at least 57 of them: 8 bytes of
+// the bit map in one load, shifted by the bits before i in the first.
+[[gnu::always_inline]] static inline std::uint64_t Ablak(std::size_t i) {
+  return Betolt(ures + i / 8) >> (i % 8);
 }
 
-// The word that starts at byte s of be and ends before byte e, or that runs to
-// the end of what be holds and may go on after a refill, converted byte by
-// byte. Sets c and tells whether the word is accepted. Kept out of line: it is
-// the rare way, and the common one stays small around it.
-[[gnu::noinline]] static bool Lassan(std::size_t s, std::size_t e, std::int32_t& c) {
-  const std::size_t olvasott = static_cast<std::size_t>(bv - be);
+// The next word read byte by byte, across refills if it must: sets c and tells
+// whether the word is accepted. Kept out of line: it is the rare way, and the
+// common one stays small around it.
+[[gnu::noinline]] static bool Lassan(std::int32_t& c) {
   Szam sz;
-  std::uint64_t hossz;
-  if (e < olvasott) {
-    Atalakit(sz, be + s, be + e);
-    hossz = e - s;
-    bp = be + e;
-  } else {
-    bp = be + std::min(s, olvasott);
-    hossz = Szo(sz);
-    if (hossz == 0) Hiba(stderr, "szamlalo: a bemenet veget ert, mielott minden ertek megerkezett");
-  }
+  const std::uint64_t hossz = Szo(sz);
+  if (hossz == 0) Hiba(stderr, "szamlalo: a bemenet veget ert, mielott minden ertek megerkezett");
   c = Ertek(sz);
   return c != 0 || (hossz == 1 && sz.jegyes);  // a lone digit giving 0 is "0"
 }
 
 // Reads words until one is accepted, and returns its value: a word is passed
-// over when it converts to 0 without being exactly "0". Words that lie wholly
-// in be are found through its white-space bits and mostly converted from one
-// load; the others go the byte-wise way, across refills. Input that ends
-// first ends the program.
+// over when it converts to 0 without being exactly "0". A word that lies in
+// be, and starts and ends within one window of its white-space bits, is found
+// from that window and mostly converted from one load; the others go the
+// byte-wise way. Input that ends first ends the program.
 [[gnu::always_inline]] static inline std::int32_t Ertekszo() {
   for (;;) {
-    const std::size_t olvasott = static_cast<std::size_t>(bv - be);
-    const std::size_t s = Keres(static_cast<std::size_t>(bp - be), false);
-    const std::size_t e = s < olvasott ? Keres(s, true) : s;
+    const std::size_t p = static_cast<std::size_t>(bp - be);
+    const std::uint64_t w = Ablak(p);
+    // The top bit set in both keeps each count below 64 without a test for zero.
+    constexpr std::uint64_t felso = std::uint64_t{1} << 63;
+    const unsigned eleje = static_cast<unsigned>(std::countr_zero(~w | felso));  // white space before the word
+    const unsigned hossz = static_cast<unsigned>(std::countr_zero((w >> eleje) | felso));
+    const std::size_t e = p + eleje + hossz;  // the word's end
     std::int32_t c;
     bool jegyes;
-    if (e < olvasott && s + 8 <= sizeof be && Gyors(be + s, c, jegyes)) {
+    if (eleje + hossz < 57 && e < static_cast<std::size_t>(bv - be) && Gyors(be + p + eleje, c, jegyes)) {
       bp = be + e;
-      if (c != 0 || (e - s == 1 && jegyes)) return c;
-    } else if (Lassan(s, e, c)) {
+      if (c != 0 || (hossz == 1 && jegyes)) return c;
+    } else if (Lassan(c)) {
       return c;
     }
   }

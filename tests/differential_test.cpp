@@ -81,7 +81,7 @@ class Generator {
   // Blanks that make the next byte land `before` bytes ahead of a refill of the
   // program's input buffer.
   std::string PadToRefill(std::size_t done, std::size_t before) {
-    const std::size_t buffer = sizeof be;
+    const std::size_t buffer = behossz;
     const std::size_t target = (done / buffer + 1) * buffer - before;
     return std::string(target > done ? target - done : 0, OneIn(2) ? ' ' : '\n');
   }

@@ -87,12 +87,13 @@ TEST(Scanner, MarksExactlyTheSixWhiteSpaceBytesAtEveryPlace) {
         char block[128];
         std::memset(block, 'a', sizeof block);
         block[at] = static_cast<char>(byte);
-        std::uint64_t marks[2];
+        unsigned char marks[16];
         scan(block, 2, marks);
         const bool white = byte == ' ' || (byte >= 9 && byte <= 13);
-        const std::uint64_t want = white ? std::uint64_t{1} << (at % 64) : 0;
-        ASSERT_EQ(marks[at / 64], want) << name << ": byte " << byte << " at " << at;
-        ASSERT_EQ(marks[1 - at / 64], 0u) << name << ": byte " << byte << " at " << at;
+        for (unsigned i = 0; i < 128; ++i) {
+          const bool marked = (marks[i / 8] >> (i % 8)) & 1;
+          ASSERT_EQ(marked, white && i == at) << name << ": byte " << byte << " at " << at << ", bit " << i;
+        }
       }
     }
   }
@@ -120,7 +121,7 @@ TEST(Scanner, OneLoadConversionAgreesWithTheByteWiseOne) {
         EXPECT_EQ(c, Ertek(sz)) << "word [" << text << "]";
         EXPECT_EQ(digit && text.size() == 1, sz.jegyes && text.size() == 1) << "word [" << text << "]";
       } else {
-        EXPECT_GE(text.size(), 8u) << "declined a short word [" << text << "]";
+        EXPECT_GE(text.size(), 7u) << "declined a short word [" << text << "]";
       }
     }
   }
@@ -184,7 +185,7 @@ TEST(Reader, LeavesExactlyTheNewValuesInTheList) {
 // Words that straddle the reader's buffer, and a lone "0" as the last byte
 // before a refill, are read as if the input came in one piece.
 TEST(Reader, ReadsWordsAcrossBufferRefills) {
-  const std::size_t buffer = sizeof be;
+  const std::size_t buffer = behossz;
   std::string input = "3 ";
   input.append(buffer - input.size() - 3, ' ');
   input += "12345";  // straddles the first refill
