@@ -264,10 +264,10 @@ static void Ir(const char* s) { Ir(s, std::strlen(s)); }
 // ---- Input ----
 
 constexpr std::size_t behossz = 1 << 16;
-static char be[behossz + 8];  // bytes read from stdin; the 8 after them let a word be loaded whole
-static const char* bp = be;           // next byte of be not yet used
-static const char* bv = be;           // end of the bytes read into be
-static bool bevege;                   // stdin has ended: read no more
+static char be[behossz + 8];        // bytes read from stdin; the 8 after them let a word be loaded whole
+static const char* bp = be;         // next byte of be not yet used
+static const char* bv = be;         // end of the bytes read into be
+static bool bevege;                 // stdin has ended: read no more
 static unsigned bedarab = behossz;  // the most read from stdin at once
 
 // White space in be, a bit per byte (see Ures64). The bit just past the bytes
@@ -354,30 +354,29 @@ static std::int32_t Ertek(const Szam& sz) {
   return static_cast<std::int32_t>(std::min<std::uint64_t>(sz.abszolut, 2147483647u));
 }
 
-// Converts the word at s, which white space follows, from one 8-byte load
-// without a branch per byte, when its number (sign and digits) ends within
-// the first 7 of those bytes; false otherwise. Sets `jegyes` when a digit came
-// right at the start. The load may read past the word: it stays inside be.
-[[gnu::always_inline]] static inline bool Gyors(const char* s, std::int32_t& c, bool& jegyes) {
+// Converts the word at s, which white space follows, from one 8-byte load and
+// without a branch, when its number has at most four digits after its sign,
+// as nearly every value typed has; false otherwise, for the byte-wise way. The
+// load may read past the word: it stays inside be.
+[[gnu::always_inline]] static inline bool Gyors(const char* s, std::int32_t& c) {
   const std::uint64_t x = Betolt(s);
-  const unsigned elso = x & 0xFF;
-  const unsigned elojel = elso == '+' || elso == '-';
-  // Digits become 0 to 9 and every other byte something above 9; a byte shifted
-  // in behind a sign becomes 0x30, not a digit.
+  const std::uint64_t elso = x & 0xFF;
+  const std::uint64_t minusz = elso == '-';
+  const unsigned elojel = static_cast<unsigned>(minusz | (elso == '+'));
+  // Digits become 0 to 9 and every other byte something above 9, which sets the
+  // high bit of its byte in `nemjegy`. Bit 47 stands in for byte 5, so the count
+  // of leading digits needs no test for zero, and five or more are declined.
   const std::uint64_t t = (x >> (8 * elojel)) ^ 0x3030303030303030;
   const std::uint64_t nemjegy = (((t & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | t) & 0x8080808080808080;
-  // Leading digits; the top bit stands in for byte 7, so the count needs no
-  // test for zero, and a number that reaches byte 7 is left to the byte-wise way.
-  const unsigned k = static_cast<unsigned>(std::countr_zero(nemjegy | std::uint64_t{1} << 63)) / 8;
-  if (k + elojel >= 7) return false;
-  // The k digits, most significant first, move to the top of the word with
-  // zeros before them; then pairs, fours and eights of digits are combined.
-  std::uint64_t v = (t << (56 - 8 * k)) << 8;
-  v = (v * 2561) >> 8;
-  v = ((v & 0x00FF00FF00FF00FF) * 6553601) >> 16;
-  v = ((v & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
-  c = static_cast<std::int32_t>(elso == '-' ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v));
-  jegyes = k > 0 && !elojel;
+  const unsigned k = static_cast<unsigned>(std::countr_zero(nemjegy | std::uint64_t{1} << 47)) / 8;
+  if (k > 4) return false;
+  // The k digits, the most significant lowest, move to the top of 32 bits with
+  // zeros below them; then pairs of digits, and the two pairs, are combined.
+  auto v = static_cast<std::uint32_t>(t << (32 - 8 * k));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF;
+  v = (v * 100 + (v >> 16)) & 0xFFFF;
+  c = static_cast<std::int32_t>((v ^ static_cast<std::uint32_t>(-minusz)) +
+                                static_cast<std::uint32_t>(minusz));
   return true;
 }
 
@@ -433,14 +432,14 @@ static std::uint64_t Szo(Szam& sz, std::string* szoveg = nullptr, std::size_t he
     const std::uint64_t w = Ablak(p);
     // The top bit set in both keeps each count below 64 without a test for zero.
     constexpr std::uint64_t felso = std::uint64_t{1} << 63;
-    const unsigned eleje = static_cast<unsigned>(std::countr_zero(~w | felso));  // white space before the word
+    const unsigned eleje =
+        static_cast<unsigned>(std::countr_zero(~w | felso));  // white space before the word
     const unsigned hossz = static_cast<unsigned>(std::countr_zero((w >> eleje) | felso));
     const std::size_t e = p + eleje + hossz;  // the word's end
     std::int32_t c;
-    bool jegyes;
-    if (eleje + hossz < 57 && e < static_cast<std::size_t>(bv - be) && Gyors(be + p + eleje, c, jegyes)) {
+    if (eleje + hossz < 57 && e < static_cast<std::size_t>(bv - be) && Gyors(be + p + eleje, c)) {
       bp = be + e;
-      if (c != 0 || (hossz == 1 && jegyes)) return c;
+      if (c != 0 || (hossz == 1 && be[p + eleje] == '0')) return c;
     } else if (Lassan(c)) {
       return c;
     }

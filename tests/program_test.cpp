@@ -105,8 +105,8 @@ TEST(Scanner, MarksExactlyTheSixWhiteSpaceBytesAtEveryPlace) {
 TEST(Scanner, OneLoadConversionAgreesWithTheByteWiseOne) {
   std::vector<std::string> texts;
   for (const Conversion& k : conversions) texts.push_back(k.text);
-  for (const char* w : {"0", "9", "-0", "+9", "1234567", "12345678", "-1234567", "-123456", "+1234567", "/5",
-                        ":5", "5/", "5:", "99999999", "-9999999"}) {
+  for (const char* w : {"0", "9", "-0", "+9", "1234", "-1234", "+9999", "0000", "12345", "-12345", "1234x",
+                        "/5", ":5", "5/", "5:", "-", "+", "--5", "99999999"}) {
     texts.push_back(w);
   }
   for (const std::string& text : texts) {
@@ -116,12 +116,12 @@ TEST(Scanner, OneLoadConversionAgreesWithTheByteWiseOne) {
       Szam sz;
       Atalakit(sz, word.data(), word.data() + text.size());
       std::int32_t c = -1;
-      bool digit = false;
-      if (Gyors(word.data(), c, digit)) {
+      if (Gyors(word.data(), c)) {
         EXPECT_EQ(c, Ertek(sz)) << "word [" << text << "]";
-        EXPECT_EQ(digit && text.size() == 1, sz.jegyes && text.size() == 1) << "word [" << text << "]";
       } else {
-        EXPECT_GE(text.size(), 7u) << "declined a short word [" << text << "]";
+        const std::size_t digits = text.find_first_not_of("0123456789", text[0] == '+' || text[0] == '-');
+        EXPECT_GE(std::min(digits, text.size()) - (text[0] == '+' || text[0] == '-'), 5u)
+            << "declined a number of four digits or fewer [" << text << "]";
       }
     }
   }
