@@ -8,7 +8,9 @@ same file as the reference for simply scanning those words: `LC_ALL=C wc -w`,
 its fastest form, paired with every run, and `wc -w` in the user's locale
 beside it. It prints figures only and asserts nothing about time.
 
-    python3 bench/bench.py [--runs R] [N ...]     (default: 1000000 10000000 100000000)
+    python3 bench/bench.py [--runs R] [--preset P] [N ...]     (default: 1000000 10000000 100000000)
+
+--preset portable measures the build without the SSE2 and AVX2 scanners.
 """
 import argparse
 import os
@@ -21,12 +23,14 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PROGRAM = os.path.join(ROOT, "build", "default", "szamlalo")
+PROGRAM = None  # set from --preset
 TIME = "/usr/bin/time"  # GNU time, Debian package "time"
 
 
-def build():
-    for cmd in (["cmake", "--preset", "default"], ["cmake", "--build", "--preset", "default", "--target", "szamlalo"]):
+def build(preset):
+    global PROGRAM
+    PROGRAM = os.path.join(ROOT, "build", preset, "szamlalo")
+    for cmd in (["cmake", "--preset", preset], ["cmake", "--build", "--preset", preset, "--target", "szamlalo"]):
         subprocess.run(cmd, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
 
 
@@ -76,15 +80,16 @@ def write_calls(path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=5, help="paired runs per size (default 5)")
+    parser.add_argument("--preset", default="default", help="the build to measure (default: default)")
     parser.add_argument("sizes", type=int, nargs="*", default=[1000000, 10000000, 100000000])
     args = parser.parse_args()
 
     if not os.access(TIME, os.X_OK):
         sys.exit("needs GNU time at /usr/bin/time (Debian package: time)")
-    build()
+    build(args.preset)
     c_locale = dict(os.environ, LC_ALL="C")
     locale = os.environ.get("LC_ALL") or os.environ.get("LC_CTYPE") or os.environ.get("LANG") or "C"
-    print(f"{args.runs} paired runs per size; medians shown; ratio: program / LC_ALL=C wc -w "
+    print(f"build {args.preset}; {args.runs} paired runs per size; medians shown; ratio: program / LC_ALL=C wc -w "
           f"(and / wc -w in {locale})")
     print(f"{'values':>10} {'MiB':>6} {'program s':>9} {'user s':>7} {'sys s':>6} {'wc -w C s':>9} "
           f"{'ratio':>6} {'(locale)':>8} {'user ns/value':>13} {'peak KiB':>9} {'bound KiB':>9} "

@@ -61,9 +61,29 @@ def code_part(line):
     return stripped if cut < 0 else stripped[:cut]
 
 
+def windows_only(lines):
+    """Line indexes inside an #ifdef _WIN32 branch: not compiled here, so a slip
+    there cannot be seen by a Linux suite."""
+    stack, skipped = [], set()
+    for i, line in enumerate(lines):
+        directive = line.strip()
+        if directive.startswith(("#ifdef", "#if ")):
+            stack.append("windows" if re.match(r"#if(def\s+_WIN32\b|\s+defined\(_WIN32\))", directive) else "other")
+        elif directive.startswith(("#else", "#elif")) and stack:
+            stack[-1] = "other"
+        elif directive.startswith("#endif") and stack:
+            stack.pop()
+        elif "windows" in stack:
+            skipped.add(i)
+    return skipped
+
+
 def mutants(lines):
     """Yields (line number, description, mutated source) for every mutant."""
+    skipped = windows_only(lines)
     for i, line in enumerate(lines):
+        if i in skipped:
+            continue
         code = code_part(line)
         if not code.strip() or "static_assert" in code:
             continue
