@@ -1,4 +1,7 @@
 // In-process tests of the conversion, the console reader and the range count.
+#include <fcntl.h>
+#include <stdlib.h>
+
 #include "harness.hpp"
 #include "model.hpp"
 
@@ -197,6 +200,20 @@ TEST(Reader, ReadsWordsAcrossBufferRefills) {
   EXPECT_EQ(List(), (std::vector<std::int32_t>{12345, 0, 77}));
 }
 
+// The announced count is reserved at once, so the list is never moved or
+// copied as values arrive: its room is exactly that count, where growing it
+// value by value would have left room for a power of two.
+TEST(Reader, ReservesTheAnnouncedCountAtOnce) {
+  for (const std::int32_t n : {1000, 3000000}) {
+    std::string input = std::to_string(n);
+    for (std::int32_t i = 0; i < n; ++i) input += " 5";
+    SetInput(input);
+    CaptureOutput(Beolvas);
+    EXPECT_EQ(h.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(h.capacity(), static_cast<std::size_t>(n));
+  }
+}
+
 // Long enough for several pieces of the list and several buffers of input and
 // output, and for the slot number to gain digits.
 TEST(Reader, KeepsEveryValueAndPromptOfALongRun) {
@@ -215,6 +232,29 @@ TEST(Reader, KeepsEveryValueAndPromptOfALongRun) {
   const std::string out = CaptureOutput(Beolvas);
   EXPECT_TRUE(out == want_out) << "output differs; sizes " << out.size() << " and " << want_out.size();
   EXPECT_TRUE(List() == want);
+}
+
+// What the piece sizes below are chosen by: a terminal is a console; a file
+// and a pipe are not.
+TEST(Streams, OnlyATerminalIsTakenForAConsole) {
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  const int other_end = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  ASSERT_GE(other_end, 0);
+  std::FILE* file = std::tmpfile();
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  EXPECT_TRUE(Konzol(other_end));
+  EXPECT_FALSE(Konzol(fileno(file)));
+  EXPECT_FALSE(Konzol(pipe_ends[0]));
+  EXPECT_FALSE(Konzol(pipe_ends[1]));
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+  std::fclose(file);
+  close(other_end);
+  close(terminal);
 }
 
 // A console is read and written in pieces of at most 4 KiB; pipes and files in
