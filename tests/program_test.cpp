@@ -234,6 +234,24 @@ TEST(Reader, KeepsEveryValueAndPromptOfALongRun) {
   EXPECT_TRUE(List() == want);
 }
 
+// Text that fills the output buffer exactly to its edge, then one byte more:
+// nothing is lost, reordered or written past the buffer (the sanitizer build
+// reports an overrun).
+TEST(Output, TextThatFillsTheBufferToItsEdgeIsWrittenWhole) {
+  for (const std::size_t last : {std::size_t{1}, std::size_t{13}, std::size_t{32}, std::size_t{3200}}) {
+    const std::string first(sizeof ki - last, 'a');
+    const std::string edge(last, 'b');
+    const std::string out = CaptureOutput([&] {
+      Ir(first.data(), first.size());
+      Ir(edge.data(), edge.size());
+      EXPECT_EQ(kihossz, sizeof ki) << "the buffer is full, not yet written";
+      Ir("c");
+    });
+    EXPECT_TRUE(out == first + edge + "c")
+        << "last piece of " << last << " bytes; " << out.size() << " written";
+  }
+}
+
 // What the piece sizes below are chosen by: a terminal is a console; a file
 // and a pipe are not.
 TEST(Streams, OnlyATerminalIsTakenForAConsole) {
