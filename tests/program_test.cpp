@@ -80,23 +80,28 @@ std::vector<std::pair<const char*, UresFv>> Scanners() {
   return forms;
 }
 
-// Each byte value at each place in a block: exactly the blank and tab to
+// Each byte value at each place in two blocks: exactly the blank and tab to
 // carriage return are white space, not the bytes next to them, nor those
-// above 127 that share their low bits.
+// above 127 that share their low bits. White space after the two blocks, and
+// the bit map's bytes after theirs, show a scan that reads or writes past them.
 TEST(Scanner, MarksExactlyTheSixWhiteSpaceBytesAtEveryPlace) {
   for (const auto& [name, scan] : Scanners()) {
     for (unsigned byte = 0; byte < 256; ++byte) {
       for (unsigned at = 0; at < 128; ++at) {
-        char block[128];
-        std::memset(block, 'a', sizeof block);
+        char block[128 + 64];
+        std::memset(block, 'a', 128);
+        std::memset(block + 128, ' ', 64);
         block[at] = static_cast<char>(byte);
-        unsigned char marks[16];
+        unsigned char marks[24];
+        std::memset(marks, 0x5A, sizeof marks);
         scan(block, 2, marks);
         const bool white = byte == ' ' || (byte >= 9 && byte <= 13);
         for (unsigned i = 0; i < 128; ++i) {
           const bool marked = (marks[i / 8] >> (i % 8)) & 1;
           ASSERT_EQ(marked, white && i == at) << name << ": byte " << byte << " at " << at << ", bit " << i;
         }
+        for (unsigned i = 16; i < sizeof marks; ++i)
+          ASSERT_EQ(marks[i], 0x5A) << name << ": wrote past its blocks";
       }
     }
   }

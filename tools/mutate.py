@@ -7,12 +7,14 @@ dropped, a truth value inverted), and runs the test suite on each in a scratch
 copy of the repository; the work tree is never touched. A mutant is caught when
 the build's tests fail or time out; one that does not compile is left out.
 
-    python3 tools/mutate.py [--list] [--sample N | --only K,K..] [--tests REV] [--jobs J]
+    python3 tools/mutate.py [--list] [--sample N | --only K,K..] [--tests REV] [--preset P] [--jobs J]
 
 --list prints the mutants and runs nothing; --sample N runs N of them spread
 evenly over the source (the same N for the same source); --only runs the
 mutants with those numbers; --tests REV takes the tests from an earlier commit (the source is
-always the work tree's), to compare suites on the same mutants. It prints one
+always the work tree's), to compare suites on the same mutants; --preset asan
+runs the sanitizer build's suite instead of the default one, for mutants
+that only a sanitizer can see. It prints one
 line per mutant and the share caught, and asserts nothing. Each mutant costs a
 build and a run of the suite, about 20 seconds here.
 """
@@ -106,6 +108,7 @@ def main():
     parser.add_argument("--sample", type=int, help="run this many mutants, spread evenly")
     parser.add_argument("--only", help="comma-separated mutant numbers to run")
     parser.add_argument("--tests", help="take tests/ and fuzz/ from this commit")
+    parser.add_argument("--preset", default="default", help="the build whose suite is run (default: default)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="ctest's parallel jobs")
     args = parser.parse_args()
 
@@ -139,19 +142,19 @@ def main():
                                          check=True).stdout
                 subprocess.run(["tar", "-x", "-C", scratch], input=archive, check=True)
         source = os.path.join(scratch, SOURCE)
-        if run(["cmake", "--preset", "default"], scratch).returncode != 0:
+        if run(["cmake", "--preset", args.preset], scratch).returncode != 0:
             sys.exit("the scratch copy does not configure")
         caught = survived = unbuilt = 0
         for k in chosen:
             line, what, text = all_mutants[k - 1]
             with open(source, "w") as f:
                 f.writelines(text)
-            if run(["cmake", "--build", "--preset", "default"], scratch).returncode != 0:
+            if run(["cmake", "--build", "--preset", args.preset], scratch).returncode != 0:
                 verdict = "does not build"
                 unbuilt += 1
             else:
                 try:
-                    failed = run(["ctest", "--preset", "default", "--stop-on-failure", "--timeout", "60",
+                    failed = run(["ctest", "--preset", args.preset, "--stop-on-failure", "--timeout", "60",
                                   "-j", str(args.jobs)], scratch, timeout=900).returncode != 0
                 except subprocess.TimeoutExpired:
                     failed = True
