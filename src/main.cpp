@@ -270,10 +270,10 @@ static const char* bv = be;         // end of the bytes read into be
 static bool bevege;                 // stdin has ended: read no more
 static unsigned bedarab = behossz;  // the most read from stdin at once
 
-// White space in be, a bit per byte (see Ures64). The bit just past the bytes
-// read is clear, as if a word went on there, so a search for a word's end
-// never runs past them; the bits after it are set. Room for one more block and
-// 8 bytes, so that 64 bits can be taken from any place up to that bit.
+// White space in be, a bit per byte (see Ures64). The bits past the bytes read
+// are left over from before, so a word is taken from the map only when it ends
+// before them. Room for one more block and 8 bytes, so that 64 bits can be
+// taken from any place up to the end of what be holds.
 static unsigned char ures[behossz / 8 + 16];
 
 // Refills be. This is where the program may wait, so stdout is flushed first.
@@ -290,10 +290,6 @@ static bool Tolt() {
   bp = be;
   bv = be + k;
   Ures64(be, (static_cast<std::size_t>(k) + 63) / 64, ures);
-  const std::size_t vege = static_cast<std::size_t>(k) / 8;  // the bit map's byte holding bit k
-  const unsigned bit = static_cast<unsigned>(k % 8);
-  ures[vege] = static_cast<unsigned char>((ures[vege] & ((1u << bit) - 1)) | (0xFEu << bit));
-  std::fill(ures + vege + 1, std::end(ures), 0xFF);
   return true;
 }
 
