@@ -207,9 +207,10 @@ TEST(Reader, ReadsWordsAcrossBufferRefills) {
 
 // The announced count is reserved at once, so the list is never moved or
 // copied as values arrive: its room is exactly that count, where growing it
-// value by value would have left room for a power of two.
+// value by value would have left room for a power of two. A larger room from
+// an earlier list is given back.
 TEST(Reader, ReservesTheAnnouncedCountAtOnce) {
-  for (const std::int32_t n : {1000, 3000000}) {
+  for (const std::int32_t n : {3000000, 1000}) {
     std::string input = std::to_string(n);
     for (std::int32_t i = 0; i < n; ++i) input += " 5";
     SetInput(input);
