@@ -20,6 +20,10 @@
 
 // ---- Platform spot: the only lines that differ between systems and processors ----
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the Windows macros
+#endif
+#define WIN32_LEAN_AND_MEAN
 #include <io.h>
 #include <windows.h>
 #else

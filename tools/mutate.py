@@ -69,7 +69,7 @@ def windows_only(lines):
     stack, skipped = [], set()
     for i, line in enumerate(lines):
         directive = line.strip()
-        if directive.startswith(("#ifdef", "#if ")):
+        if directive.startswith(("#ifdef", "#ifndef", "#if ")):
             stack.append("windows" if re.match(r"#if(def\s+_WIN32\b|\s+defined\(_WIN32\))", directive) else "other")
         elif directive.startswith(("#else", "#elif")) and stack:
             stack[-1] = "other"
