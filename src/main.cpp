@@ -216,12 +216,18 @@ struct Tarhely {
     throw std::bad_alloc();
   }
   void deallocate(T* p, std::size_t n) { Felszabadit(p, n * sizeof(T)); }
+  // Slots are made without a value: each is given one as it is read, so
+  // making room for them does not write over memory it need not touch.
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
   friend bool operator==(const Tarhely&, const Tarhely&) { return true; }
 };
 
 // ---- Output ----
 
-static char ki[1 << 16];                 // output not yet handed to stdout
+static char ki[1 << 18];                 // output not yet handed to stdout
 static std::size_t kihossz;              // bytes of ki that are output
 static std::size_t kielore;              // end of the prompts prepared in ki beyond kihossz
 static std::size_t kidarab = sizeof ki;  // the most handed to stdout at once
@@ -268,10 +274,15 @@ static void Ir(const char* s) { Ir(s, std::strlen(s)); }
 // ---- Input ----
 
 constexpr std::size_t behossz = 1 << 16;
-static char be[behossz + 8];        // bytes read from stdin; the 8 after them let a word be loaded whole
-static const char* bp = be;         // next byte of be not yet used
-static const char* bv = be;         // end of the bytes read into be
-static bool bevege;                 // stdin has ended: read no more
+static char be[behossz + 8];  // bytes read from stdin; the 8 after them let a word be loaded whole
+static const char* bp = be;   // next byte of be not yet used
+static const char* bv = be;   // end of the bytes read into be
+static bool bevege;           // stdin has ended: read no more
+// Words in be that start before this end before it, and the number Gyors takes
+// from one ends there too: it is 5 bytes before the end of what was read, or
+// where the last word read begins if that is sooner, since it may go on after
+// the next refill.
+static std::size_t bhatar;
 static unsigned bedarab = behossz;  // the most read from stdin at once
 
 // White space in be, a bit per byte (see Ures64). The bits past the bytes read
@@ -279,6 +290,9 @@ static unsigned bedarab = behossz;  // the most read from stdin at once
 // before them. Room for one more block and 8 bytes, so that 64 bits can be
 // taken from any place up to the end of what be holds.
 static unsigned char ures[behossz / 8 + 16];
+
+// Blank, and tab to carriage return.
+static bool Ures(char c) { return UresBajt(static_cast<unsigned char>(c)); }
 
 // Refills be. This is where the program may wait, so stdout is flushed first.
 // Returns false at the end of input; a read error ends the program.
@@ -294,6 +308,9 @@ static bool Tolt() {
   bp = be;
   bv = be + k;
   Ures64(be, (static_cast<std::size_t>(k) + 63) / 64, ures);
+  const char* v = bv;
+  while (v > be && !Ures(v[-1])) --v;
+  bhatar = std::min(static_cast<std::size_t>(v - be), k > 5 ? static_cast<std::size_t>(k) - 5 : 0);
   return true;
 }
 
@@ -302,9 +319,6 @@ static void Darabok(bool bekonzol, bool kikonzol) {
   bedarab = bekonzol ? konzoldarab : behossz;
   kidarab = kikonzol ? konzoldarab : sizeof ki;
 }
-
-// Blank, and tab to carriage return.
-static bool Ures(char c) { return UresBajt(static_cast<unsigned char>(c)); }
 
 // ---- Integer conversion ----
 
@@ -354,29 +368,29 @@ static std::int32_t Ertek(const Szam& sz) {
   return static_cast<std::int32_t>(std::min<std::uint64_t>(sz.abszolut, 2147483647u));
 }
 
-// Converts the word at s, which white space follows, from one 8-byte load and
-// without a branch, when its number has at most four digits after its sign,
-// as nearly every value typed has; false otherwise, for the byte-wise way. The
-// load may read past the word: it stays inside be.
+// Converts the word at s from one 8-byte load after its sign and without a
+// branch, when its number has at most four digits, as nearly every value typed
+// has; false otherwise, for the byte-wise way. The byte after those digits
+// must be one that was read; the load may read past the word: it stays in be.
 [[gnu::always_inline]] static inline bool Gyors(const char* s, std::int32_t& c) {
-  const std::uint64_t x = Betolt(s);
-  const std::uint64_t elso = x & 0xFF;
-  const std::uint64_t minusz = elso == '-';
-  const unsigned elojel = static_cast<unsigned>(minusz | (elso == '+'));
+  const auto elso = static_cast<unsigned char>(*s);
+  const std::uint32_t minusz = elso == '-';
+  const unsigned elojel = ((elso - unsigned{'+'}) & ~2u) == 0;  // '+' or '-': they differ in bit 1
   // Digits become 0 to 9 and every other byte something above 9, which sets the
-  // high bit of its byte in `nemjegy`. Bit 47 stands in for byte 5, so the count
-  // of leading digits needs no test for zero, and five or more are declined.
-  const std::uint64_t t = (x >> (8 * elojel)) ^ 0x3030303030303030;
-  const std::uint64_t nemjegy = (((t & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | t) & 0x8080808080808080;
-  const unsigned k = static_cast<unsigned>(std::countr_zero(nemjegy | std::uint64_t{1} << 47)) / 8;
-  if (k > 4) return false;
+  // high bit of its byte in `nemjegy`. A carry can only spoil the bytes after
+  // the first that is not a digit, and only that first one counts. Bit 47
+  // stands in for byte 5, so the count of leading digits needs no test for
+  // zero, and five or more are declined: z is 8 k + 7 for k leading digits.
+  const std::uint64_t t = Betolt(s + elojel) ^ 0x3030303030303030;
+  const std::uint64_t nemjegy = ((t + 0x7676767676767676) | t) & 0x8080808080808080;
+  const unsigned z = static_cast<unsigned>(std::countr_zero(nemjegy | std::uint64_t{1} << 47));
+  if (z > 39) return false;
   // The k digits, the most significant lowest, move to the top of 32 bits with
   // zeros below them; then pairs of digits, and the two pairs, are combined.
-  auto v = static_cast<std::uint32_t>(t << (32 - 8 * k));
+  auto v = static_cast<std::uint32_t>(t << (39 - z));
   v = (v * 10 + (v >> 8)) & 0x00FF00FF;
   v = (v * 100 + (v >> 16)) & 0xFFFF;
-  c = static_cast<std::int32_t>((v ^ static_cast<std::uint32_t>(-minusz)) +
-                                static_cast<std::uint32_t>(minusz));
+  c = static_cast<std::int32_t>((v ^ -minusz) + minusz);
   return true;
 }
 
@@ -404,12 +418,6 @@ static std::uint64_t Szo(Szam& sz, std::string* szoveg = nullptr, std::size_t he
   return hossz;
 }
 
-// The white-space bits of be from byte i on, at least 57 of them: 8 bytes of
-// the bit map in one load, shifted by the bits before i in the first.
-[[gnu::always_inline]] static inline std::uint64_t Ablak(std::size_t i) {
-  return Betolt(ures + i / 8) >> (i % 8);
-}
-
 // The next word read byte by byte, across refills if it must: sets c and tells
 // whether the word is accepted. Kept out of line: it is the rare way, and the
 // common one stays small around it.
@@ -421,27 +429,65 @@ static std::uint64_t Szo(Szam& sz, std::string* szoveg = nullptr, std::size_t he
   return c != 0 || (hossz == 1 && sz.jegyes);  // a lone digit giving 0 is "0"
 }
 
-// Reads words until one is accepted, and returns its value: a word is passed
-// over when it converts to 0 without being exactly "0". A word that lies in
-// be, and starts and ends within one window of its white-space bits, is found
-// from that window and mostly converted from one load; the others go the
-// byte-wise way. Input that ends first ends the program.
-[[gnu::always_inline]] static inline std::int32_t Ertekszo() {
+// Reads words until `db` are accepted, into hova: a word is passed over when it
+// converts to 0 without being exactly "0". The first value's prompt is already
+// in the output; each next one's is `lepes` more bytes of the prompts prepared
+// in ki. Input that ends first ends the program.
+//
+// Words come from the white-space map: a word starts at a byte that is not
+// white space after one that is, so the starts in a 64-byte block are its bits
+// ANDed with themselves moved up by one, and are taken lowest first. A word
+// that starts before `bhatar` is converted from one load; the others go the
+// byte-wise way, and the map is taken up again where that stopped.
+static void Ertekek(std::int32_t* hova, std::size_t db, std::size_t lepes) {
+  std::int32_t* const elso = hova;      // the first value's slot
+  std::int32_t* const veg = hova + db;  // past the last one's
+  std::size_t alap = kihossz;           // kihossz while the first value is read
   for (;;) {
-    const std::size_t p = static_cast<std::size_t>(bp - be);
-    const std::uint64_t w = Ablak(p);
-    // The top bit set in both keeps each count below 64 without a test for zero.
-    constexpr std::uint64_t felso = std::uint64_t{1} << 63;
-    const unsigned eleje =
-        static_cast<unsigned>(std::countr_zero(~w | felso));  // white space before the word
-    const unsigned hossz = static_cast<unsigned>(std::countr_zero((w >> eleje) | felso));
-    const std::size_t e = p + eleje + hossz;  // the word's end
+    const std::size_t n = static_cast<std::size_t>(bv - be);  // bytes read
+    const char* const hatar = be + std::min(bhatar, n);       // bhatar may be from earlier input
+    const std::size_t p = static_cast<std::size_t>(bp - be);  // where this pass starts
+    const char* blokk = be + p / 64 * 64;                     // the block being walked
+    std::uint64_t w = Betolt(ures + p / 64 * 8);              // its white-space bits
+    // The starts after p, and p itself unless it is white space: the count may
+    // end just before a word.
+    const std::uint64_t itt = std::uint64_t{1} << p % 64;
+    std::uint64_t kezd = ~w & ((w << 1 & -(itt << 1)) | itt);  // starts not yet taken
+    for (;;) {
+      while (kezd == 0 && blokk + 64 < bv) {
+        const std::uint64_t elozo = w >> 63;  // the byte before the next block is white space
+        blokk += 64;
+        w = Betolt(ures + (blokk - be) / 8);
+        kezd = ~w & (w << 1 | elozo);
+      }
+      const char* const s = blokk + static_cast<unsigned>(std::countr_zero(kezd));  // past bv if none
+      if (s >= hatar) {
+        bp = std::min(s, bv);
+        break;
+      }
+      kezd &= kezd - 1;
+      std::int32_t c;
+      if (!Gyors(s, c)) {
+        bp = s;
+        break;
+      }
+      if (c == 0 && !(s[0] == '0' && Ures(s[1]))) continue;
+      *hova++ = c;
+      if (hova == veg) {
+        bp = s;
+        while (!Ures(*bp)) ++bp;  // the word ends before bhatar
+        kihossz = alap + (db - 1) * lepes;
+        return;
+      }
+    }
+    const std::size_t j = static_cast<std::size_t>(hova - elso);
+    kihossz = alap + j * lepes;
     std::int32_t c;
-    if (eleje + hossz < 57 && e < static_cast<std::size_t>(bv - be) && Gyors(be + p + eleje, c)) {
-      bp = be + e;
-      if (c != 0 || (hossz == 1 && be[p + eleje] == '0')) return c;
-    } else if (Lassan(c)) {
-      return c;
+    if (Lassan(c)) *hova++ = c;
+    alap = kihossz - j * lepes;  // the output may have been handed on meanwhile
+    if (hova == veg) {
+      kihossz = alap + (db - 1) * lepes;
+      return;
     }
   }
 }
@@ -497,7 +543,8 @@ void Beolvas() {
     char* q = std::to_chars(kerdes + 9, kerdes + sizeof kerdes, i).ptr;
     std::memcpy(q, ". erteket", 9);
     Ir(kerdes, static_cast<std::size_t>(q + 9 - kerdes));
-    h.push_back(Ertekszo());
+    h.resize(static_cast<std::size_t>(i) + 1);
+    Ertekek(&h[static_cast<std::size_t>(i)], 1, 0);
   }
 
   char szaz[100 * 32];     // the hundred prompts, one after another
@@ -514,9 +561,13 @@ void Beolvas() {
       std::memmove(t + 1, t, thossz++);
       t[0] = '1';
     }
-    if (elso + 1 == thossz && hossz > 0) {
-      for (std::size_t j = 0; j < 100; ++j) szaz[j * hossz + 9 + elso] = t[elso];
-    } else {  // the first hundred after 0, or more than one digit changed
+    if (hossz == 9 + thossz + 2 + 9) {
+      for (; elso < thossz; ++elso) {
+        char* q = szaz + 9 + elso;
+#pragma GCC unroll 10
+        for (int j = 0; j < 100; ++j, q += hossz) *q = t[elso];
+      }
+    } else {  // the first hundred after 0, or t has gained a digit
       hossz = 9 + thossz + 2 + 9;
       for (int j = 0; j < 100; ++j) {
         char* q = szaz + j * hossz;
@@ -531,10 +582,11 @@ void Beolvas() {
     if (sizeof ki - kihossz < sizeof szaz) Kiurit();
     std::memcpy(ki + kihossz, szaz, 100 * hossz);
     kielore = kihossz + 100 * hossz;
-    for (const std::int32_t vege = n - i < 100 ? n : i + 100; i < vege; ++i) {
-      kihossz += hossz;
-      h.push_back(Ertekszo());
-    }
+    kihossz += hossz;
+    const std::int32_t db = std::min(n - i, 100);
+    h.resize(static_cast<std::size_t>(i + db));
+    Ertekek(&h[static_cast<std::size_t>(i)], static_cast<std::size_t>(db), hossz);
+    i += db;
   }
   kielore = kihossz;
 }
@@ -594,15 +646,14 @@ void Fajlbololvas() {
 std::int32_t Szamol() {
   std::int32_t db = 0;
   for (std::size_t i = 0; i < h.size(); ++i) {
-    if (h[i] > 0) {
-      if (h[i] <= 50) ++db;
-    }
+    db += h[i] > 0 && h[i] <= 50;  // without a branch, so the compiler can take many at once
   }
   return db;
 }
 
 int main() {
   std::set_new_handler([] { Hiba(stderr, "szamlalo: nincs eleg memoria"); });
+  std::setvbuf(stdout, nullptr, _IONBF, 0);  // ki is the buffer: each piece is one write
   Darabok(Konzol(0), Konzol(1));
   Beolvas();
   const std::int32_t db = Szamol();

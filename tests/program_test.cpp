@@ -285,8 +285,8 @@ TEST(Streams, OnlyATerminalIsTakenForAConsole) {
 // whole buffers. Each write to stdout is recorded through a stream that takes
 // every fwrite as it comes.
 TEST(Streams, AConsoleIsReadAndWrittenInPiecesOfAtMost4KiB) {
-  std::string input = "8000";
-  for (int i = 0; i < 8000; ++i) input += " 7";
+  std::string input = "30000";
+  for (int i = 0; i < 30000; ++i) input += " 7";
   for (const bool console : {true, false}) {
     std::vector<std::size_t> writes;
     std::string out;
