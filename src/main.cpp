@@ -31,6 +31,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#if defined(MADV_POPULATE_WRITE)
+#include <atomic>
+#include <chrono>
+#include <system_error>
+#include <thread>
+#define SZAMLALO_ELORE 1  // the list's pages are faulted in ahead of the reader
+#endif
 #endif
 #if !defined(SZAMLALO_PORTABLE) && defined(__SSE2__)
 #include <immintrin.h>
@@ -185,6 +192,53 @@ __attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t 
   }
 }
 #endif
+
+// Fresh memory is zeroed by the system at the first touch of each page, and
+// on a virtual machine that can cost as much as reading the values that fill
+// it. So while a list fills a large block, a helper thread faults the pages
+// in ahead of the reader, on another processor, in steps of 2 MiB: never much
+// beyond twice what the reader has written, so that a huge count with few
+// values still costs little. Where there is no such call, it does nothing.
+class Elore {
+ public:
+#ifdef SZAMLALO_ELORE
+  Elore(void* p, std::size_t n) {
+    if (n < 8 * nagyblokk) return;  // a small block is zeroed in a moment anyway
+    try {
+      szal = std::thread([this, q = static_cast<char*>(p), n] {
+        std::size_t kesz = 0;  // bytes faulted in
+        while (kesz < n && !allj.load(std::memory_order_relaxed)) {
+          if (kesz < std::min(n, 2 * irt.load(std::memory_order_relaxed) + 4 * nagyblokk)) {
+            const std::size_t k = std::min(2 * nagyblokk, n - kesz);
+            if (madvise(q + kesz, k, MADV_POPULATE_WRITE) != 0) return;  // the reader faults its own
+            kesz += k;
+          } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+          }
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: the reader faults the pages in as it goes.
+    }
+  }
+  ~Elore() {
+    allj.store(true, std::memory_order_relaxed);
+    if (szal.joinable()) szal.join();
+  }
+  // The reader has written the first n bytes.
+  void Halad(std::size_t n) { irt.store(n, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<std::size_t> irt{0};  // bytes the reader has written
+  std::atomic<bool> allj{false};    // the block is done with: stop
+  std::thread szal;
+#else
+  Elore(void*, std::size_t) {}
+  void Halad(std::size_t) {}
+#endif
+  Elore(const Elore&) = delete;
+  Elore& operator=(const Elore&) = delete;
+};
 
 using UresFv = void (*)(const char*, std::size_t, unsigned char*);
 
@@ -471,9 +525,11 @@ static void Ertekek(std::int32_t* hova, std::size_t db, std::size_t lepes) {
         bp = s;
         break;
       }
-      if (c == 0 && !(s[0] == '0' && Ures(s[1]))) continue;
+      if (c == 0) [[unlikely]] {
+        if (!(s[0] == '0' && Ures(s[1]))) continue;
+      }
       *hova++ = c;
-      if (hova == veg) {
+      if (hova == veg) [[unlikely]] {
         bp = s;
         while (!Ures(*bp)) ++bp;  // the word ends before bhatar
         kihossz = alap + (db - 1) * lepes;
@@ -530,6 +586,8 @@ void Beolvas() {
   Ir("hany elem lesz: ");
   const std::int32_t n = Elemszam();
   Helyet(n);
+  // Only a list that will not move: its block is the one the helper works on.
+  Elore elore(h.data(), h.capacity() >= static_cast<std::size_t>(n) ? h.capacity() * sizeof h[0] : 0);
 
   // The prompts of the first hundred slots are written one by one. After them
   // the prompts of a hundred slots at a time, 100 t to 100 t + 99, are copied
@@ -587,6 +645,7 @@ void Beolvas() {
     h.resize(static_cast<std::size_t>(i + db));
     Ertekek(&h[static_cast<std::size_t>(i)], static_cast<std::size_t>(db), hossz);
     i += db;
+    elore.Halad(static_cast<std::size_t>(i) * sizeof h[0]);
   }
   kielore = kihossz;
 }
