@@ -135,9 +135,11 @@ static void Tarol(unsigned char* hova, std::uint64_t maszk) {
   std::memcpy(hova, &maszk, 8);
 }
 
-// Eight bytes at a time in one 64-bit word, without a branch: the high bit of
-// each byte is set where the byte is a blank or lies from 9 to 13, and the
-// multiplication gathers those eight high bits into one byte.
+// Eight bytes at a time in one 64-bit word, without a branch. Each byte's low
+// seven bits y are tested with sums that cannot carry into the next byte: the
+// high bit of its sum tells whether y is not ' ', and whether y is below 9 or
+// above 13. A byte with neither, and without a high bit of its own, is white
+// space; the multiplication gathers those eight high bits into one byte.
 [[maybe_unused]] static void UresHordozhato(const char* p, std::size_t blokkok, unsigned char* ures) {
   constexpr std::uint64_t also7 = 0x7F7F7F7F7F7F7F7F, felso = 0x8080808080808080, egyes = 0x0101010101010101;
   for (std::size_t b = 0; b < blokkok; ++b) {
@@ -145,11 +147,10 @@ static void Tarol(unsigned char* hova, std::uint64_t maszk) {
     for (unsigned j = 0; j < 64; j += 8) {
       const std::uint64_t x = Betolt(p + 64 * b + j);
       const std::uint64_t y = x & also7;
-      const std::uint64_t t = x ^ (egyes * ' ');
-      const std::uint64_t szokoz = ~(((t & also7) + also7) | t);                                // byte is ' '
-      const std::uint64_t tabtol = (y + egyes * (0x80 - 9)) & ~(y + egyes * (0x80 - 14)) & ~x;  // 9 to 13
-      const std::uint64_t jelolt = (szokoz | tabtol) & felso;
-      maszk |= (((jelolt >> 7) * 0x0102040810204080) >> 56) << j;
+      const std::uint64_t nemszokoz = (y ^ egyes * ' ') + also7;                         // y is not ' '
+      const std::uint64_t kivul = (egyes * (0x80 + 8) - y) | (y + egyes * (0x80 - 14));  // y < 9 or y > 13
+      const std::uint64_t jelolt = ~((nemszokoz & kivul) | x) & felso;
+      maszk |= (jelolt * 0x0002040810204081) >> 56 << j;
     }
     Tarol(ures + 8 * b, maszk);
   }
