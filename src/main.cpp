@@ -509,14 +509,19 @@ static void Ertekek(std::int32_t* hova, std::size_t db, std::size_t lepes) {
     const std::uint64_t itt = std::uint64_t{1} << p % 64;
     std::uint64_t kezd = ~w & ((w << 1 & -(itt << 1)) | itt);  // starts not yet taken
     for (;;) {
-      while (kezd == 0 && blokk + 64 < bv) {
+      if (kezd == 0) [[unlikely]] {
+        if (blokk + 64 >= bv) {
+          bp = bv;
+          break;
+        }
         const std::uint64_t elozo = w >> 63;  // the byte before the next block is white space
         blokk += 64;
         w = Betolt(ures + (blokk - be) / 8);
         kezd = ~w & (w << 1 | elozo);
+        continue;
       }
-      const char* const s = blokk + static_cast<unsigned>(std::countr_zero(kezd));  // past bv if none
-      if (s >= hatar) {
+      const char* const s = blokk + static_cast<unsigned>(std::countr_zero(kezd));
+      if (s >= hatar) {  // bits from bv on are left from earlier input
         bp = std::min(s, bv);
         break;
       }
