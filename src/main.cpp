@@ -7,6 +7,7 @@
 // prompt while piped input does not cost one write per prompt.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstddef>
@@ -423,20 +424,28 @@ static std::int32_t Ertek(const Szam& sz) {
   return static_cast<std::int32_t>(std::min<std::uint64_t>(sz.abszolut, 2147483647u));
 }
 
+// The sign each byte gives a number that starts with it: -1 for '-', 1 for
+// '+', 0 for every other byte. Or-ed with 1 it is the factor for the digits'
+// value; its low bit is the sign's length.
+static constexpr std::array<std::int32_t, 256> elojelek = [] {
+  std::array<std::int32_t, 256> t{};
+  t['+'] = 1;
+  t['-'] = -1;
+  return t;
+}();
+
 // Converts the word at s from one 8-byte load after its sign and without a
 // branch, when its number has at most four digits, as nearly every value typed
 // has; false otherwise, for the byte-wise way. The byte after those digits
 // must be one that was read; the load may read past the word: it stays in be.
 [[gnu::always_inline]] static inline bool Gyors(const char* s, std::int32_t& c) {
-  const auto elso = static_cast<unsigned char>(*s);
-  const std::uint32_t minusz = elso == '-';
-  const unsigned elojel = ((elso - unsigned{'+'}) & ~2u) == 0;  // '+' or '-': they differ in bit 1
+  const std::int32_t jel = elojelek[static_cast<unsigned char>(*s)];
   // Digits become 0 to 9 and every other byte something above 9, which sets the
   // high bit of its byte in `nemjegy`. A carry can only spoil the bytes after
   // the first that is not a digit, and only that first one counts. Bit 47
   // stands in for byte 5, so the count of leading digits needs no test for
   // zero, and five or more are declined: z is 8 k + 7 for k leading digits.
-  const std::uint64_t t = Betolt(s + elojel) ^ 0x3030303030303030;
+  const std::uint64_t t = Betolt(s + (jel & 1)) ^ 0x3030303030303030;
   const std::uint64_t nemjegy = ((t + 0x7676767676767676) | t) & 0x8080808080808080;
   const unsigned z = static_cast<unsigned>(std::countr_zero(nemjegy | std::uint64_t{1} << 47));
   if (z > 39) return false;
@@ -445,7 +454,7 @@ static std::int32_t Ertek(const Szam& sz) {
   auto v = static_cast<std::uint32_t>(t << (39 - z));
   v = (v * 10 + (v >> 8)) & 0x00FF00FF;
   v = (v * 100 + (v >> 16)) & 0xFFFF;
-  c = static_cast<std::int32_t>((v ^ -minusz) + minusz);
+  c = static_cast<std::int32_t>(v) * (jel | 1);
   return true;
 }
 
