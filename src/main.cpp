@@ -636,9 +636,10 @@ void Beolvas() {
     }
     if (hossz == 9 + thossz + 2 + 9) {
       for (; elso < thossz; ++elso) {
+        const char jegy = t[elso];  // held apart: a store through q might change t
         char* q = szaz + 9 + elso;
 #pragma GCC unroll 10
-        for (int j = 0; j < 100; ++j, q += hossz) *q = t[elso];
+        for (int j = 0; j < 100; ++j, q += hossz) *q = jegy;
       }
     } else {  // the first hundred after 0, or t has gained a digit
       hossz = 9 + thossz + 2 + 9;
