@@ -450,10 +450,14 @@ static constexpr std::array<std::int32_t, 256> elojelek = [] {
   const unsigned z = static_cast<unsigned>(std::countr_zero(nemjegy | std::uint64_t{1} << 47));
   if (z > 39) return false;
   // The k digits, the most significant lowest, move to the top of 32 bits with
-  // zeros below them; then pairs of digits, and the two pairs, are combined.
+  // zeros below them. Multiplying by 10 * 256 + 1 puts ten times each digit
+  // plus the next in the byte above it, the pairs are kept, and multiplying by
+  // 100 * 65536 + 1 puts a hundred times the first pair plus the second in the
+  // upper half. No sum reaches the byte or half above it, and the 32 bits drop
+  // the products that are not wanted.
   auto v = static_cast<std::uint32_t>(t << (39 - z));
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF;
-  v = (v * 100 + (v >> 16)) & 0xFFFF;
+  v = (v * 0x0A01 >> 8) & 0x00FF00FF;
+  v = v * 0x00640001 >> 16;
   c = static_cast<std::int32_t>(v) * (jel | 1);
   return true;
 }
