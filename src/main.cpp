@@ -424,13 +424,16 @@ static std::int32_t Ertek(const Szam& sz) {
   return static_cast<std::int32_t>(std::min<std::uint64_t>(sz.abszolut, 2147483647u));
 }
 
-// The sign each byte gives a number that starts with it: -1 for '-', 1 for
-// '+', 0 for every other byte. Or-ed with 1 it is the factor for the digits'
-// value; its low bit is the sign's length.
-static constexpr std::array<std::int32_t, 256> elojelek = [] {
-  std::array<std::int32_t, 256> t{};
-  t['+'] = 1;
-  t['-'] = -1;
+// What each byte gives a number that starts with it: the sign's length, 1
+// for '+' and '-', and the factor for the digits' value, -1 for '-'.
+struct Elojel {
+  std::int8_t hossz, szorzo;
+};
+static constexpr std::array<Elojel, 256> elojelek = [] {
+  std::array<Elojel, 256> t{};
+  for (Elojel& e : t) e = {0, 1};
+  t['+'] = {1, 1};
+  t['-'] = {1, -1};
   return t;
 }();
 
@@ -439,13 +442,13 @@ static constexpr std::array<std::int32_t, 256> elojelek = [] {
 // has; false otherwise, for the byte-wise way. The byte after those digits
 // must be one that was read; the load may read past the word: it stays in be.
 [[gnu::always_inline]] static inline bool Gyors(const char* s, std::int32_t& c) {
-  const std::int32_t jel = elojelek[static_cast<unsigned char>(*s)];
+  const Elojel& jel = elojelek[static_cast<unsigned char>(*s)];
   // Digits become 0 to 9 and every other byte something above 9, which sets the
   // high bit of its byte in `nemjegy`. A carry can only spoil the bytes after
   // the first that is not a digit, and only that first one counts. Bit 47
   // stands in for byte 5, so the count of leading digits needs no test for
   // zero, and five or more are declined: z is 8 k + 7 for k leading digits.
-  const std::uint64_t t = Betolt(s + (jel & 1)) ^ 0x3030303030303030;
+  const std::uint64_t t = Betolt(s + jel.hossz) ^ 0x3030303030303030;
   const std::uint64_t nemjegy = ((t + 0x7676767676767676) | t) & 0x8080808080808080;
   const unsigned z = static_cast<unsigned>(std::countr_zero(nemjegy | std::uint64_t{1} << 47));
   if (z > 39) return false;
@@ -458,7 +461,7 @@ static constexpr std::array<std::int32_t, 256> elojelek = [] {
   auto v = static_cast<std::uint32_t>(t << (39 - z));
   v = (v * 0x0A01 >> 8) & 0x00FF00FF;
   v = v * 0x00640001 >> 16;
-  c = static_cast<std::int32_t>(v) * (jel | 1);
+  c = static_cast<std::int32_t>(v) * jel.szorzo;
   return true;
 }
 
