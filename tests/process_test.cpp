@@ -183,8 +183,13 @@ long MemoryBoundKib() {
   return bound;
 }
 
+// The input stays open a while after the values, so pages faulted in ahead of
+// the reader would show in the peak.
 TEST(Memory, AHugeCountTakesNoMemoryUntilValuesArrive) {
-  const Result r = RunProgram(Text("2000000000 1 2 3"));
+  const Result r = RunProgram([](int fd) {
+    WriteAll(fd, "2000000000 1 2 3", 16);
+    usleep(300000);
+  });
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
             "hany elem lesz: kerem az 0. erteketkerem az 1. erteketkerem az 2. erteketkerem az 3. erteket");

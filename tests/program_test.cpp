@@ -215,7 +215,7 @@ TEST(Reader, ReservesTheAnnouncedCountAtOnce) {
     for (std::int32_t i = 0; i < n; ++i) input += " 5";
     SetInput(input);
     CaptureOutput(Beolvas);
-    EXPECT_EQ(h.size(), static_cast<std::size_t>(n));
+    EXPECT_EQ(List(), std::vector<std::int32_t>(static_cast<std::size_t>(n), 5));
     EXPECT_EQ(h.capacity(), static_cast<std::size_t>(n));
   }
 }
