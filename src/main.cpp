@@ -334,10 +334,10 @@ static char be[behossz + 8];  // bytes read from stdin; the 8 after them let a w
 static const char* bp = be;   // next byte of be not yet used
 static const char* bv = be;   // end of the bytes read into be
 static bool bevege;           // stdin has ended: read no more
-// Words in be that start before this end before it, and the number Gyors takes
-// from one ends there too: it is 5 bytes before the end of what was read, or
-// where the last word read begins if that is sooner, since it may go on after
-// the next refill.
+// A word in be that starts before this ends before the bytes read do, and so
+// do the sign and four digits Gyors may take from its start: it is 5 bytes
+// before the end of what was read, or where the last word read begins if that
+// is sooner, since that word may go on after the next refill.
 static std::size_t bhatar;
 static unsigned bedarab = behossz;  // the most read from stdin at once
 
@@ -643,10 +643,9 @@ void Beolvas() {
     }
     if (hossz == 9 + thossz + 2 + 9) {
       for (; elso < thossz; ++elso) {
-        const char jegy = t[elso];  // held apart: a store through q might change t
         char* q = szaz + 9 + elso;
 #pragma GCC unroll 10
-        for (int j = 0; j < 100; ++j, q += hossz) *q = jegy;
+        for (int j = 0; j < 100; ++j, q += hossz) *q = t[elso];
       }
     } else {  // the first hundred after 0, or t has gained a digit
       hossz = 9 + thossz + 2 + 9;
