@@ -15,6 +15,7 @@ beside it. It prints figures only and asserts nothing about time.
 import argparse
 import os
 import random
+import resource
 import shutil
 import statistics
 import subprocess
@@ -54,14 +55,18 @@ def run(cmd, path, env=None):
 
     GNU time starts the command, so the peak is the command's own: a child of
     this interpreter would count the interpreter's memory from before exec.
+    User and system time come from this interpreter's own account of its
+    finished children, which counts microseconds where GNU time prints
+    hundredths; GNU time's own share of it is well under a millisecond.
     """
     with open(path, "rb") as stdin, open(os.devnull, "wb") as stdout, tempfile.NamedTemporaryFile("r") as report:
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
         start = time.perf_counter()
-        subprocess.run([TIME, "-f", "%U %S %M", "-o", report.name] + cmd, stdin=stdin, stdout=stdout, check=True,
-                       env=env)
+        subprocess.run([TIME, "-f", "%M", "-o", report.name] + cmd, stdin=stdin, stdout=stdout, check=True, env=env)
         wall = time.perf_counter() - start
-        user, system, peak = report.read().split()
-    return wall, float(user), float(system), int(peak)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        peak = int(report.read().split()[-1])
+    return wall, after.ru_utime - before.ru_utime, after.ru_stime - before.ru_stime, peak
 
 
 def write_calls(path):
