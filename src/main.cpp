@@ -35,6 +35,8 @@
 #if defined(MADV_POPULATE_WRITE)
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #define SZAMLALO_ELORE 1  // the list's pages are faulted in ahead of the reader
@@ -200,7 +202,11 @@ __attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t 
 // it. So while a list fills a large block, a helper thread faults the pages
 // in ahead of the reader, on another processor, in steps of 2 MiB: never much
 // beyond twice what the reader has written, so that a huge count with few
-// values still costs little. Where there is no such call, it does nothing.
+// values still costs little. Ahead of the reader it naps, briefly while values
+// stream in and up to a tenth of a second while a person types; the reader
+// only publishes its progress and never wakes it, since a thread woken by
+// another tends to be run on that one's processor. Where there is no such
+// call, it does nothing.
 class Elore {
  public:
 #ifdef SZAMLALO_ELORE
@@ -208,15 +214,21 @@ class Elore {
     if (n < 8 * nagyblokk) return;  // a small block is zeroed in a moment anyway
     try {
       szal = std::thread([this, q = static_cast<char*>(p), n] {
-        std::size_t kesz = 0;  // bytes faulted in
-        while (kesz < n && !allj.load(std::memory_order_relaxed)) {
-          if (kesz < std::min(n, 2 * irt.load(std::memory_order_relaxed) + 4 * nagyblokk)) {
+        constexpr std::chrono::microseconds rovid{500}, hosszu{100000};
+        std::chrono::microseconds szunet = rovid;  // the next nap
+        std::size_t latott = 0;                    // irt at the last nap
+        for (std::size_t kesz = 0; kesz < n;) {    // bytes faulted in
+          const std::size_t irva = irt.load(std::memory_order_relaxed);
+          if (kesz / 2 < irva + 2 * nagyblokk) {  // kesz < 2 irva + 4 MiB, without overflow
             const std::size_t k = std::min(2 * nagyblokk, n - kesz);
             if (madvise(q + kesz, k, MADV_POPULATE_WRITE) != 0) return;  // the reader faults its own
             kesz += k;
-          } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            continue;
           }
+          szunet = irva != latott ? rovid : std::min(2 * szunet, hosszu);
+          latott = irva;
+          std::unique_lock<std::mutex> zarva(zar);
+          if (ebreszt.wait_for(zarva, szunet, [this] { return allj; })) return;
         }
       });
     } catch (const std::system_error&) {
@@ -224,15 +236,22 @@ class Elore {
     }
   }
   ~Elore() {
-    allj.store(true, std::memory_order_relaxed);
-    if (szal.joinable()) szal.join();
+    if (!szal.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> zarva(zar);
+      allj = true;
+    }
+    ebreszt.notify_one();
+    szal.join();
   }
   // The reader has written the first n bytes.
   void Halad(std::size_t n) { irt.store(n, std::memory_order_relaxed); }
 
  private:
   std::atomic<std::size_t> irt{0};  // bytes the reader has written
-  std::atomic<bool> allj{false};    // the block is done with: stop
+  std::mutex zar;                   // guards allj
+  std::condition_variable ebreszt;  // ends a nap when the block is done with
+  bool allj = false;                // the block is done with: stop
   std::thread szal;
 #else
   Elore(void*, std::size_t) {}
