@@ -582,10 +582,7 @@ static void Ertekek(std::int32_t* hova, std::size_t db, std::size_t lepes) {
     std::int32_t c;
     if (Lassan(c)) *hova++ = c;
     alap = kihossz - j * lepes;  // the output may have been handed on meanwhile
-    if (hova == veg) {
-      kihossz = alap + (db - 1) * lepes;
-      return;
-    }
+    if (hova == veg) return;     // kihossz is where it must be: j is db - 1
   }
 }
 

@@ -22,11 +22,13 @@ class Generator {
     return choices[Below(N)];
   }
 
-  // A run of the six white-space bytes, mostly one blank or line break.
+  // A run of the six white-space bytes, mostly one blank or line break, now
+  // and then longer than a number.
   std::string Space() {
     static const char* const spaces[] = {" ", "\n", " ", "\t", "\v", "\f", "\r", "\r\n", " \t\v\f\r\n"};
     std::string s = Any(spaces);
     while (OneIn(6)) s += Any(spaces);
+    if (OneIn(40)) s.append(5 + Below(70), ' ');
     return s;
   }
 
@@ -86,12 +88,15 @@ class Generator {
     return std::string(target > done ? target - done : 0, OneIn(2) ? ' ' : '\n');
   }
 
+  // Mostly a handful of values; now and then a few hundred, which are read a
+  // hundred at a time after the first hundred.
   std::string Dialogue() {
     std::string input;
     if (OneIn(10)) input += Space();
     if (OneIn(60)) input += PadToRefill(input.size(), Below(6));
-    input += Count();
-    const std::size_t words = Below(16);
+    const bool hundreds = OneIn(25);
+    input += hundreds ? std::to_string(100 + Below(300)) : Count();
+    const std::size_t words = hundreds ? 100 + Below(420) : Below(16);
     for (std::size_t i = 0; i < words; ++i) {
       input += Space();
       if (OneIn(60)) input += PadToRefill(input.size(), Below(30));

@@ -205,6 +205,58 @@ TEST(Reader, ReadsWordsAcrossBufferRefills) {
   EXPECT_EQ(List(), (std::vector<std::int32_t>{12345, 0, 77}));
 }
 
+// The last word, one byte long, lands on every place in and around the first
+// blocks of the white-space map: it is the only word in its block.
+TEST(Reader, FindsALastOneByteWordWhereverItLands) {
+  for (std::size_t length = 5; length <= 200; ++length) {
+    SetInput("2 7" + std::string(length - 4, ' ') + "5");
+    CaptureOutput(Beolvas);
+    EXPECT_EQ(List(), (std::vector<std::int32_t>{7, 5})) << "an input of " << length << " bytes";
+  }
+}
+
+// Past the first hundred values, which are read a hundred at a time: a buffer
+// that ends in a run of white space after values taken from it, and words the
+// reader takes byte by byte among them (five digits, a word running into the
+// next buffer). Reading goes on after the last value taken, once each.
+TEST(Reader, GoesOnAfterTheLastValueTakenFromABuffer) {
+  const std::size_t buffer = behossz;
+  for (const std::size_t tail : {0, 3, 5, 6, 64, 100}) {
+    std::string input = "260\n";
+    std::vector<std::int32_t> want;
+    for (std::int32_t i = 0; i < 150; ++i) {
+      const std::int32_t v = i % 60 - 9 + (i % 60 >= 9);  // -9 to 51, without 0
+      input += std::to_string(v) + (i % 7 == 0 ? " abc\n" : "\n");
+      want.push_back(v);
+    }
+    input += "12345 ";
+    want.push_back(12345);
+    input.append(buffer - tail - 4 - input.size(), ' ');
+    input += "31 8";  // the buffer ends after the 8, or `tail` blanks later
+    want.insert(want.end(), {31, 8});
+    input.append(tail, ' ');
+    input += "8765xyz";  // the 8 above goes on here when `tail` is 0
+    if (tail == 0) {
+      want.back() = 88765;
+    } else {
+      want.push_back(8765);
+    }
+    for (std::int32_t i = 0; static_cast<std::int32_t>(want.size()) < 260; ++i) {
+      input += (i % 9 == 0 ? " 123456 " : " ") + std::to_string(i % 40 + 1);
+      if (i % 9 == 0) want.push_back(123456);
+      want.push_back(i % 40 + 1);
+    }
+    input += "\n";
+    want.resize(260);
+    SetInput(input);
+    const std::string out = CaptureOutput(Beolvas);
+    const std::string whole = model::Dialogue(input).out;
+    EXPECT_EQ(List(), want) << "blanks after the buffer's last word: " << tail;
+    EXPECT_EQ(out, whole.substr(0, whole.rfind("az eredmeny: ")))
+        << "blanks after the buffer's last word: " << tail;
+  }
+}
+
 // The announced count is reserved at once, so the list is never moved or
 // copied as values arrive: its room is exactly that count, where growing it
 // value by value would have left room for a power of two. A larger room from
