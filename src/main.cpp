@@ -353,10 +353,9 @@ static char be[behossz + 8];  // bytes read from stdin; the 8 after them let a w
 static const char* bp = be;   // next byte of be not yet used
 static const char* bv = be;   // end of the bytes read into be
 static bool bevege;           // stdin has ended: read no more
-// A word in be that starts before this ends before the bytes read do, and so
-// do the sign and four digits Gyors may take from its start: it is 5 bytes
-// before the end of what was read, or where the last word read begins if that
-// is sooner, since that word may go on after the next refill.
+// Where the last word read begins, since it may go on after the next refill;
+// the end of what was read when that ends in white space. A word that starts
+// before it ends before it, so the number at its start does too.
 static std::size_t bhatar;
 static unsigned bedarab = behossz;  // the most read from stdin at once
 
@@ -385,7 +384,7 @@ static bool Tolt() {
   Ures64(be, (static_cast<std::size_t>(k) + 63) / 64, ures);
   const char* v = bv;
   while (v > be && !Ures(v[-1])) --v;
-  bhatar = std::min(static_cast<std::size_t>(v - be), k > 5 ? static_cast<std::size_t>(k) - 5 : 0);
+  bhatar = static_cast<std::size_t>(v - be);
   return true;
 }
 
@@ -458,8 +457,8 @@ static constexpr std::array<Elojel, 256> elojelek = [] {
 
 // Converts the word at s from one 8-byte load after its sign and without a
 // branch, when its number has at most four digits, as nearly every value typed
-// has; false otherwise, for the byte-wise way. The byte after those digits
-// must be one that was read; the load may read past the word: it stays in be.
+// has; false otherwise, for the byte-wise way. The word must end before the
+// bytes read do; the load may read past it: it stays in be.
 [[gnu::always_inline]] static inline bool Gyors(const char* s, std::int32_t& c) {
   const Elojel& jel = elojelek[static_cast<unsigned char>(*s)];
   // Digits become 0 to 9 and every other byte something above 9, which sets the
