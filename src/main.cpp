@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -77,11 +78,9 @@ static long BemenetResz(char* hova, unsigned n) {
 #endif
 }
 
-// Blocks of memory for the value list. A large block is address space that the
-// system charges only as it is touched, so reserving a huge announced count
-// costs nothing until values arrive; large pages are asked for, since mapping
-// hundreds of megabytes 4 KiB at a time costs more than reading the input.
-// Small blocks come from the C heap. Returns nullptr when there is no room.
+// Blocks of memory for the value list. Small blocks come from the C heap and
+// large ones are mapped; both are committed, charged by the system when they
+// are handed out. Returns nullptr when there is no room.
 constexpr std::size_t nagyblokk = std::size_t{1} << 20;
 
 static void* Foglal(std::size_t n) {
@@ -89,12 +88,8 @@ static void* Foglal(std::size_t n) {
 #if defined(_WIN32)
   return VirtualAlloc(nullptr, n, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 #elif defined(MAP_ANONYMOUS)
-  void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-#if defined(MADV_HUGEPAGE)
-  madvise(p, n, MADV_HUGEPAGE);
-#endif
-  return p;
+  void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
 #else
   return std::malloc(n);
 #endif
@@ -108,6 +103,52 @@ static void Felszabadit(void* p, std::size_t n) {
   munmap(p, n);
 #else
   std::free(p);
+#endif
+}
+
+// Address space for n bytes that can be neither touched nor charged until
+// Lekot commits a part of it, so that reserving a huge announced count costs
+// nothing, under strict overcommit too. Large pages are asked for, since
+// mapping hundreds of megabytes 4 KiB at a time costs more than reading the
+// input. Returns nullptr when there is no room, or no such thing here.
+static void* Lefoglal(std::size_t n) {
+#if defined(_WIN32)
+  return VirtualAlloc(nullptr, n, MEM_RESERVE, PAGE_NOACCESS);
+#elif defined(MAP_ANONYMOUS)
+  void* p = mmap(nullptr, n, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+#if defined(MADV_HUGEPAGE)
+  madvise(p, n, MADV_HUGEPAGE);
+#endif
+  return p;
+#else
+  (void)n;
+  return nullptr;
+#endif
+}
+
+// Commits n bytes at p, page-aligned inside a block from Lefoglal, for reading
+// and writing; false when the system has no room to charge them to.
+static bool Lekot(void* p, std::size_t n) {
+#if defined(_WIN32)
+  return VirtualAlloc(p, n, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+#elif defined(MAP_ANONYMOUS)
+  return mprotect(p, n, PROT_READ | PROT_WRITE) == 0;
+#else
+  (void)p, (void)n;
+  return false;
+#endif
+}
+
+// Gives back a block of n bytes from Lefoglal.
+static void Elenged(void* p, std::size_t n) {
+#if defined(_WIN32)
+  (void)n;
+  VirtualFree(p, 0, MEM_RELEASE);
+#elif defined(MAP_ANONYMOUS)
+  munmap(p, n);
+#else
+  (void)p, (void)n;
 #endif
 }
 
@@ -199,43 +240,39 @@ __attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t 
 
 // Fresh memory is zeroed by the system at the first touch of each page, and
 // on a virtual machine that can cost as much as reading the values that fill
-// it. So while a list fills a large block, a helper thread faults the pages
-// in ahead of the reader, on another processor, in steps of 2 MiB: never much
-// beyond twice what the reader has written, so that a huge count with few
-// values still costs little. Ahead of the reader it naps, briefly while values
-// stream in and up to a tenth of a second while a person types; the reader
-// only publishes its progress and never wakes it, since a thread woken by
-// another tends to be run on that one's processor. Where there is no such
-// call, it does nothing.
+// it. So while a list fills a large block, a helper thread faults its
+// committed pages in ahead of the reader, on another processor, in steps of
+// 2 MiB: never much beyond twice what the reader has written, so that a huge
+// count with few values still costs little. Ahead of the reader it naps,
+// briefly while values stream in and up to a tenth of a second while a person
+// types; the reader only publishes its progress and never wakes it, since a
+// thread woken by another tends to be run on that one's processor. It looks
+// at its stop flag before every step, so Megall returns within one step.
+// Where there is no such call, it does nothing.
 class Elore {
  public:
+  Elore() = default;
 #ifdef SZAMLALO_ELORE
-  Elore(void* p, std::size_t n) {
+  // Starts on the block of n bytes at p, of which nothing is committed yet.
+  void Indit(char* p, std::size_t n) {
     if (n < 8 * nagyblokk) return;  // a small block is zeroed in a moment anyway
+    allj = false;
+    irt = 0;
+    vallalt = 0;
     try {
-      szal = std::thread([this, q = static_cast<char*>(p), n] {
-        constexpr std::chrono::microseconds rovid{500}, hosszu{100000};
-        std::chrono::microseconds szunet = rovid;  // the next nap
-        std::size_t latott = 0;                    // irt at the last nap
-        for (std::size_t kesz = 0; kesz < n;) {    // bytes faulted in
-          const std::size_t irva = irt.load(std::memory_order_relaxed);
-          if (kesz / 2 < irva + 2 * nagyblokk) {  // kesz < 2 irva + 4 MiB, without overflow
-            const std::size_t k = std::min(2 * nagyblokk, n - kesz);
-            if (madvise(q + kesz, k, MADV_POPULATE_WRITE) != 0) return;  // the reader faults its own
-            kesz += k;
-            continue;
-          }
-          szunet = irva != latott ? rovid : std::min(2 * szunet, hosszu);
-          latott = irva;
-          std::unique_lock<std::mutex> zarva(zar);
-          if (ebreszt.wait_for(zarva, szunet, [this] { return allj; })) return;
-        }
-      });
+      szal = std::thread([this, p, n] { Dolgozik(p, n); });
     } catch (const std::system_error&) {
       // No thread to spare: the reader faults the pages in as it goes.
     }
   }
-  ~Elore() {
+  // The reader is about to have written the first `irva` bytes; the first
+  // `vallalva` are committed.
+  void Halad(std::size_t irva, std::size_t vallalva) {
+    irt.store(irva, std::memory_order_relaxed);
+    vallalt.store(vallalva, std::memory_order_release);
+  }
+  // Stops the thread and waits for it: after this, it touches nothing.
+  void Megall() {
     if (!szal.joinable()) return;
     {
       const std::lock_guard<std::mutex> zarva(zar);
@@ -244,18 +281,38 @@ class Elore {
     ebreszt.notify_one();
     szal.join();
   }
-  // The reader has written the first n bytes.
-  void Halad(std::size_t n) { irt.store(n, std::memory_order_relaxed); }
 
  private:
-  std::atomic<std::size_t> irt{0};  // bytes the reader has written
-  std::mutex zar;                   // guards allj
-  std::condition_variable ebreszt;  // ends a nap when the block is done with
-  bool allj = false;                // the block is done with: stop
+  void Dolgozik(char* q, std::size_t n) {
+    constexpr std::chrono::microseconds rovid{500}, hosszu{100000};
+    std::chrono::microseconds szunet = rovid;         // the next nap
+    std::size_t latott = 0;                           // irt at the last nap
+    for (std::size_t kesz = 0; kesz < n && !allj;) {  // bytes faulted in
+      const std::size_t irva = irt.load(std::memory_order_relaxed);
+      const std::size_t vege = vallalt.load(std::memory_order_acquire);
+      if (kesz < vege && kesz / 2 < irva + 2 * nagyblokk) {  // kesz < 2 irva + 4 MiB, without overflow
+        const std::size_t k = std::min(2 * nagyblokk, vege - kesz);
+        if (madvise(q + kesz, k, MADV_POPULATE_WRITE) != 0) return;  // the reader faults its own
+        kesz += k;
+        continue;
+      }
+      szunet = irva != latott ? rovid : std::min(2 * szunet, hosszu);
+      latott = irva;
+      std::unique_lock<std::mutex> zarva(zar);
+      if (ebreszt.wait_for(zarva, szunet, [this] { return allj.load(); })) return;
+    }
+  }
+
+  std::atomic<std::size_t> irt{0};      // bytes the reader has written, or is about to
+  std::atomic<std::size_t> vallalt{0};  // bytes committed: the thread stays below
+  std::mutex zar;                       // taken to set allj, so a nap cannot miss it
+  std::condition_variable ebreszt;      // ends a nap when the block is done with
+  std::atomic<bool> allj{false};        // the block is done with: stop
   std::thread szal;
 #else
-  Elore(void*, std::size_t) {}
-  void Halad(std::size_t) {}
+  void Indit(char*, std::size_t) {}
+  void Halad(std::size_t, std::size_t) {}
+  void Megall() {}
 #endif
   Elore(const Elore&) = delete;
   Elore& operator=(const Elore&) = delete;
@@ -277,8 +334,82 @@ static UresFv LegjobbUres() {
 static const UresFv Ures64 = LegjobbUres();
 // ---- End of the platform spot ----
 
-// Storage for the value list, in the blocks above. Like operator new, it calls
-// the new handler when there is no room, so running out is reported the one way.
+// ---- The list's memory ----
+
+// The block that the value list fills once its count is announced: reserved
+// whole at once, so the list is never copied as it grows, and committed in
+// steps as values arrive, so that a count nobody means to type costs nothing.
+// It owns the helper that faults the block in, and stops it before the block
+// is given back, whichever way the program ends: the list's release at exit
+// comes here too.
+class Tartalek {
+ public:
+  // Reserves n bytes for the list's next allocation of exactly n bytes;
+  // false when the system has no room for them.
+  bool Foglal(std::size_t n) {
+    assert(!blokk && "the list's earlier block is given back first");
+    blokk = static_cast<char*>(Lefoglal(n));
+    foglalt = n;
+    vallalt = 0;
+    atadva = false;
+    return blokk != nullptr;
+  }
+  // The reserved block, if it is n bytes and the list does not hold it yet.
+  void* Atad(std::size_t n) {
+    if (!blokk || atadva || n != foglalt) return nullptr;
+    atadva = true;
+    elore.Indit(blokk, foglalt);
+    return blokk;
+  }
+  bool Sajat(const void* p) const { return blokk && p == blokk; }
+  // The first `kell` bytes of the list at p are about to be written: commits
+  // them if they are in this block. It commits ahead as far as the helper may
+  // go, and at least doubling, so there are few commits; only what is needed
+  // when the system refuses more. False when it refuses that too. The list's
+  // memory from elsewhere is committed already.
+  bool Vallal(const void* p, std::size_t kell) {
+    if (!Sajat(p)) return true;
+    const std::size_t elore_ig = 2 * kell + 4 * nagyblokk;  // as far as the helper may go
+    if (elore_ig > vallalt) {
+      for (std::size_t uj : {Lapig(std::max(elore_ig, 2 * vallalt)), Lapig(kell)}) {
+        uj = std::min(uj, foglalt);
+        if (uj <= vallalt || Lekot(blokk + vallalt, uj - vallalt)) {
+          vallalt = std::max(vallalt, uj);
+          break;
+        }
+      }
+    }
+    elore.Halad(kell, vallalt);
+    return kell <= vallalt;
+  }
+  // Stops the helper, then gives the block back.
+  void Felszabadit() {
+    elore.Megall();
+    Elenged(blokk, foglalt);
+    blokk = nullptr;
+  }
+
+ private:
+  // n rounded up so that the block's first n bytes end on a large page.
+  std::size_t Lapig(std::size_t n) const {
+    constexpr std::uintptr_t lap = 2 * nagyblokk;
+    const auto eleje = reinterpret_cast<std::uintptr_t>(blokk);
+    return static_cast<std::size_t>(((eleje + n + lap - 1) & ~(lap - 1)) - eleje);
+  }
+
+  char* blokk = nullptr;    // the block, or nullptr
+  std::size_t foglalt = 0;  // its bytes
+  std::size_t vallalt = 0;  // its bytes committed, from its start
+  bool atadva = false;      // the list holds it
+  Elore elore;
+};
+
+// Defined before the list, so that it is destroyed after it.
+static Tartalek tartalek;
+
+// Storage for the value list: the reserved block when one is waiting for it,
+// otherwise the blocks above. Like operator new, it calls the new handler when
+// there is no room, so running out is reported the one way.
 template <typename T>
 struct Tarhely {
   using value_type = T;
@@ -286,11 +417,26 @@ struct Tarhely {
   template <typename U>
   Tarhely(const Tarhely<U>&) {}
   T* allocate(std::size_t n) {
-    if (void* p = n <= SIZE_MAX / sizeof(T) ? Foglal(n * sizeof(T)) : nullptr) return static_cast<T*>(p);
+    if (n <= SIZE_MAX / sizeof(T)) {
+      if (void* p = tartalek.Atad(n * sizeof(T))) return static_cast<T*>(p);
+      if (void* p = Foglal(n * sizeof(T))) return static_cast<T*>(p);
+    }
     if (const std::new_handler kezelo = std::get_new_handler()) kezelo();
     throw std::bad_alloc();
   }
-  void deallocate(T* p, std::size_t n) { Felszabadit(p, n * sizeof(T)); }
+  void deallocate(T* p, std::size_t n) {
+    if (tartalek.Sajat(p)) return tartalek.Felszabadit();
+    Felszabadit(p, n * sizeof(T));
+  }
+  // The most values the list can hold: as many as a signed index reaches,
+  // less on a 32-bit system than the largest count. A test build sets fewer.
+  std::size_t max_size() const noexcept {
+#ifdef SZAMLALO_LEGTOBB
+    return SZAMLALO_LEGTOBB;
+#else
+    return static_cast<std::size_t>(PTRDIFF_MAX) / sizeof(T);
+#endif
+  }
   // Slots are made without a value: each is given one as it is read, so
   // making room for them does not write over memory it need not touch.
   template <typename U>
@@ -603,28 +749,38 @@ static std::int32_t Elemszam() {
 
 std::vector<std::int32_t, Tarhely<std::int32_t>> h;  // the values, in the order given
 
+// The one report of running out of memory, for the list.
+[[noreturn]] static void Elfogyott() { Hiba(stderr, "szamlalo: nincs eleg memoria"); }
+
 // Room for `n` values, taken at once so the list is never copied as it grows:
-// it is only address space until values arrive. Where the system has less
-// address space than that, as much as it has; the list grows beyond it if it
-// must.
+// a small list from the heap, a large one as a reserved block. Where the
+// system has less address space than that, as much as it has; the list grows
+// beyond it if it must.
 static void Helyet(std::int32_t n) {
   h.clear();
   h.shrink_to_fit();
-  for (std::size_t m = std::min<std::size_t>(static_cast<std::size_t>(n), h.max_size()); m > 0; m /= 2) {
-    if (void* p = Foglal(m * sizeof h[0])) {
-      Felszabadit(p, m * sizeof h[0]);
-      h.reserve(m);
-      return;
-    }
+  std::size_t m = std::min<std::size_t>(static_cast<std::size_t>(n), h.max_size());
+  if (m * sizeof h[0] < nagyblokk) return h.reserve(m);
+  for (; m * sizeof h[0] >= nagyblokk; m /= 2) {
+    if (tartalek.Foglal(m * sizeof h[0])) return h.reserve(m);
   }
+}
+
+// Makes slots i to i + db - 1 at the end of the list, or as many of them as
+// it can hold, ready to be written, and returns how many. No room for even
+// one, or memory the system will not commit, ends the run.
+static std::size_t Bovit(std::size_t i, std::size_t db) {
+  db = std::min(db, h.max_size() - i);
+  if (db == 0) Elfogyott();
+  h.resize(i + db);
+  if (!tartalek.Vallal(h.data(), (i + db) * sizeof h[0])) Elfogyott();
+  return db;
 }
 
 void Beolvas() {
   Ir("hany elem lesz: ");
   const std::int32_t n = Elemszam();
   Helyet(n);
-  // Only a list that will not move: its block is the one the helper works on.
-  Elore elore(h.data(), h.capacity() >= static_cast<std::size_t>(n) ? h.capacity() * sizeof h[0] : 0);
 
   // The prompts of the first hundred slots are written one by one. After them
   // the prompts of a hundred slots at a time, 100 t to 100 t + 99, are copied
@@ -638,7 +794,7 @@ void Beolvas() {
     char* q = std::to_chars(kerdes + 9, kerdes + sizeof kerdes, i).ptr;
     std::memcpy(q, ". erteket", 9);
     Ir(kerdes, static_cast<std::size_t>(q + 9 - kerdes));
-    h.resize(static_cast<std::size_t>(i) + 1);
+    Bovit(static_cast<std::size_t>(i), 1);
     Ertekek(&h[static_cast<std::size_t>(i)], 1, 0);
   }
 
@@ -647,6 +803,8 @@ void Beolvas() {
   std::size_t thossz = 1;  // how many
   std::size_t hossz = 0;   // the length of one of the hundred prompts; 0 until they are built
   while (i < n) {
+    const std::size_t db = Bovit(static_cast<std::size_t>(i), static_cast<std::size_t>(std::min(n - i, 100)));
+
     // t + 1, counted up in place as decimal text; `elso` is the first digit changed.
     std::size_t elso = thossz;
     while (elso > 0 && t[elso - 1] == '9') t[--elso] = '0';
@@ -678,11 +836,8 @@ void Beolvas() {
     std::memcpy(ki + kihossz, szaz, 100 * hossz);
     kielore = kihossz + 100 * hossz;
     kihossz += hossz;
-    const std::int32_t db = std::min(n - i, 100);
-    h.resize(static_cast<std::size_t>(i + db));
-    Ertekek(&h[static_cast<std::size_t>(i)], static_cast<std::size_t>(db), hossz);
-    i += db;
-    elore.Halad(static_cast<std::size_t>(i) * sizeof h[0]);
+    Ertekek(&h[static_cast<std::size_t>(i)], db, hossz);
+    i += static_cast<std::int32_t>(db);
   }
   kielore = kihossz;
 }
@@ -725,7 +880,8 @@ void Fajlbololvas() {
         const char* v = sorvege ? sorvege : e;
         Atalakit(sz, p, v);
         if (!sorvege) break;
-        h.push_back(Ertek(sz));
+        Bovit(h.size(), 1);
+        h.back() = Ertek(sz);
         mezo = 1;
         csakures = true;
         sz = Szam();
@@ -736,7 +892,10 @@ void Fajlbololvas() {
   const bool hibas = std::ferror(f) != 0;
   std::fclose(f);
   if (hibas || (mezo < 4 && !csakures)) Hiba(stdout, "hibas fajl");
-  if (mezo == 4) h.push_back(Ertek(sz));  // a last line without a line break
+  if (mezo == 4) {  // a last line without a line break
+    Bovit(h.size(), 1);
+    h.back() = Ertek(sz);
+  }
 }
 
 std::int32_t Szamol() {
@@ -748,7 +907,7 @@ std::int32_t Szamol() {
 }
 
 int main() {
-  std::set_new_handler([] { Hiba(stderr, "szamlalo: nincs eleg memoria"); });
+  std::set_new_handler(Elfogyott);
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // ki is the buffer: each piece is one write
   Darabok(Konzol(0), Konzol(1));
   Beolvas();
