@@ -223,6 +223,25 @@ TEST(Memory, GiantWordsAreReadInBoundedMemory) {
 #endif
 #endif
 
+// Under an address-space limit far below a huge count, the list takes the room
+// there is: a hundred thousand values fit in it, and the run ends only when
+// the input does.
+TEST(Memory, AHugeCountUnderAnAddressSpaceLimitTakesTheRoomThereIs) {
+#ifdef SZAMLALO_ASAN
+  GTEST_SKIP() << "the address sanitizer reserves terabytes of address space and cannot run under a limit";
+#endif
+  std::string input = "2000000000";
+  for (int i = 0; i < 100000; ++i) input += i % 5 ? " 7" : "\n-3";
+  const Result r = RunProgram(Text(input), Stdout::file, [] {
+    const rlimit space{rlim_t{96} << 20, rlim_t{96} << 20};
+    setrlimit(RLIMIT_AS, &space);
+  });
+  const model::Run want = model::Dialogue(input);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, input_ended);
+  EXPECT_TRUE(r.out == want.out) << "the output differs from the model's; " << r.out.size() << " bytes";
+}
+
 // Values keep arriving until memory runs out under an address-space limit: the
 // program must end with its own message, not an abort or a signal.
 TEST(Memory, RunningOutOfMemoryIsTheProgramsOwnError) {
