@@ -449,21 +449,17 @@ struct Tarhely {
 // ---- Output ----
 
 static char ki[1 << 18];                 // output not yet handed to stdout
-static std::size_t kihossz;              // bytes of ki that are output
-static std::size_t kielore;              // end of the prompts prepared in ki beyond kihossz
+static std::size_t kihossz;              // bytes of ki in use
 static std::size_t kidarab = sizeof ki;  // the most handed to stdout at once
 
 // Hands the output to stdout and flushes it, in pieces of at most kidarab;
-// false if stdout could not take it. Prompts prepared but not yet due move to
-// the front of ki.
+// false if stdout could not take it.
 static bool Kiad() {
   bool jo = true;
   for (std::size_t i = 0; jo && i < kihossz; i += kidarab) {
     const std::size_t n = std::min(kidarab, kihossz - i);
     jo = std::fwrite(ki + i, 1, n, stdout) == n && std::fflush(stdout) == 0;
   }
-  std::memmove(ki, ki + kihossz, kielore - kihossz);
-  kielore -= kihossz;
   kihossz = 0;
   return std::fflush(stdout) == 0 && jo;
 }
@@ -482,55 +478,123 @@ static void Kiurit() {
   if (!Kiad()) Hiba(stderr, "szamlalo: a kimenet nem irhato");
 }
 
-// Writes text that is not a value prompt; prompts prepared are dropped.
+// Writes text to the output, handing on what is there first if it would not fit.
 static void Ir(const char* s, std::size_t n) {
   if (n > sizeof ki - kihossz) Kiurit();  // every piece written is far smaller than ki
   std::memcpy(ki + kihossz, s, n);
   kihossz += n;
-  kielore = kihossz;
 }
 
 static void Ir(const char* s) { Ir(s, std::strlen(s)); }
 
+// ---- Prompts ----
+
+// The prompts of a hundred slots, 100 t to 100 t + 99, one after another, so
+// that the prompts of a run of slots leave in one piece. From the second
+// hundred on they differ only in their last two digits, so moving on to the
+// next hundred rewrites in place only the digits of t that change, mostly
+// the last one.
+static char szaz[100 * 32];
+static std::uint16_t szazkezd[101];    // where each prompt starts in szaz; the last, where they end
+static std::size_t szazas = SIZE_MAX;  // t, or SIZE_MAX before the first
+static char tjegy[12];                 // the digits of t
+static std::size_t tjegyek;            // how many
+
+// Makes szaz the prompts of hundred t.
+static void Szazas(std::size_t t) {
+  std::size_t elso = 0;             // the first digit of t that changes
+  if (t == szazas + 1 && t >= 2) {  // t - 1 plus one, counted up in place as decimal text
+    elso = tjegyek;
+    while (elso > 0 && tjegy[elso - 1] == '9') tjegy[--elso] = '0';
+    if (elso > 0) {
+      ++tjegy[--elso];
+    } else {
+      std::memmove(tjegy + 1, tjegy, tjegyek++);
+      tjegy[0] = '1';
+    }
+  } else {
+    tjegyek = static_cast<std::size_t>(std::to_chars(tjegy, tjegy + sizeof tjegy, t).ptr - tjegy);
+  }
+  const bool utana = szazas != SIZE_MAX && t == szazas + 1;
+  szazas = t;
+  const std::size_t hossz = 9 + tjegyek + 2 + 9;  // of each, but in the first hundred
+  if (t >= 2 && utana && szazkezd[1] == hossz) {
+    for (; elso < tjegyek; ++elso) {
+      char* q = szaz + 9 + elso;
+#pragma GCC unroll 10
+      for (std::size_t j = 0; j < 100; ++j, q += hossz) *q = tjegy[elso];
+    }
+    return;
+  }
+  std::size_t hol = 0;
+  for (std::size_t j = 0; j < 100; ++j) {
+    szazkezd[j] = static_cast<std::uint16_t>(hol);
+    char* q = szaz + hol;
+    std::memcpy(q, "kerem az ", 9);
+    q += 9;
+    if (t > 0) {
+      std::memcpy(q, tjegy, tjegyek);
+      q += tjegyek;
+      *q++ = static_cast<char>('0' + j / 10);
+      *q++ = static_cast<char>('0' + j % 10);
+    } else {
+      q = std::to_chars(q, q + 2, j).ptr;
+    }
+    std::memcpy(q, ". erteket", 9);
+    hol = static_cast<std::size_t>(q + 9 - szaz);
+  }
+  szazkezd[100] = static_cast<std::uint16_t>(hol);
+}
+
+// Writes the prompts of slots a to b - 1.
+static void Kerdesek(std::size_t a, std::size_t b) {
+  while (a < b) {
+    if (a / 100 != szazas) Szazas(a / 100);
+    const std::size_t j = a % 100, k = std::min<std::size_t>(100, j + (b - a));
+    Ir(szaz + szazkezd[j], static_cast<std::size_t>(szazkezd[k] - szazkezd[j]));
+    a += k - j;
+  }
+}
+
 // ---- Input ----
 
-constexpr std::size_t behossz = 1 << 16;
-static char be[behossz + 8];  // bytes read from stdin; the 8 after them let a word be loaded whole
-static const char* bp = be;   // next byte of be not yet used
-static const char* bv = be;   // end of the bytes read into be
-static bool bevege;           // stdin has ended: read no more
-// Where the last word read begins, since it may go on after the next refill;
-// the end of what was read when that ends in white space. A word that starts
-// before it ends before it, so the number at its start does too.
-static std::size_t bhatar;
+constexpr std::size_t behossz = 1 << 16;  // the most read at once
+constexpr std::size_t atvitel = 64;       // the longest unfinished word moved to the front for a refill
+// Bytes read from stdin, after the unfinished word carried over from the
+// last refill. The 64 after them let the fast path take a whole block, and a
+// word be loaded whole, at the end of what was read.
+static char be[atvitel + behossz + 64];
+static const char* bp = be;         // next byte of be not yet used
+static const char* bv = be;         // end of the bytes read into be
+static const char* begesz = be;     // end of the whole words in be: after its last white space
+static bool bevege;                 // stdin has ended: read no more
 static unsigned bedarab = behossz;  // the most read from stdin at once
-
-// White space in be, a bit per byte (see Ures64). The bits past the bytes read
-// are left over from before, so a word is taken from the map only when it ends
-// before them. Room for one more block and 8 bytes, so that 64 bits can be
-// taken from any place up to the end of what be holds.
-static unsigned char ures[behossz / 8 + 16];
 
 // Blank, and tab to carriage return.
 static bool Ures(char c) { return UresBajt(static_cast<unsigned char>(c)); }
 
-// Refills be. This is where the program may wait, so stdout is flushed first.
-// Returns false at the end of input; a read error ends the program.
+// Refills be after the bytes not yet used, at most `atvitel` of them, which
+// move to its front: a word cut by the end of the last refill is whole again.
+// This is where the program may wait, so stdout is flushed first. Returns
+// false at the end of input; a read error ends the program.
 static bool Tolt() {
+  assert(bv - bp <= static_cast<std::ptrdiff_t>(atvitel));
   if (bevege) return false;
   Kiurit();
-  const long k = BemenetResz(be, bedarab);
+  const auto marad = static_cast<std::size_t>(bv - bp);
+  std::memmove(be, bp, marad);
+  bp = begesz = be;
+  bv = be + marad;
+  const long k = BemenetResz(be + marad, bedarab);
   if (k < 0) Hiba(stderr, "szamlalo: a bemenet nem olvashato");
   if (k == 0) {
     bevege = true;
     return false;
   }
-  bp = be;
-  bv = be + k;
-  Ures64(be, (static_cast<std::size_t>(k) + 63) / 64, ures);
+  bv += k;
   const char* v = bv;
   while (v > be && !Ures(v[-1])) --v;
-  bhatar = static_cast<std::size_t>(v - be);
+  begesz = v;
   return true;
 }
 
@@ -603,8 +667,8 @@ static constexpr std::array<Elojel, 256> elojelek = [] {
 
 // Converts the word at s from one 8-byte load after its sign and without a
 // branch, when its number has at most four digits, as nearly every value typed
-// has; false otherwise, for the byte-wise way. The word must end before the
-// bytes read do; the load may read past it: it stays in be.
+// has; false otherwise, for the byte-wise way. The load may read 9 bytes past
+// the word's first: the caller sees that they can be read.
 [[gnu::always_inline]] static inline bool Gyors(const char* s, std::int32_t& c) {
   const Elojel& jel = elojelek[static_cast<unsigned char>(*s)];
   // Digits become 0 to 9 and every other byte something above 9, which sets the
@@ -664,71 +728,105 @@ static std::uint64_t Szo(Szam& sz, std::string* szoveg = nullptr, std::size_t he
   return c != 0 || (hossz == 1 && sz.jegyes);  // a lone digit giving 0 is "0"
 }
 
-// Reads words until `db` are accepted, into hova: a word is passed over when it
-// converts to 0 without being exactly "0". The first value's prompt is already
-// in the output; each next one's is `lepes` more bytes of the prompts prepared
-// in ki. Input that ends first ends the program.
+// The fast path, a function of what it is given alone: reads the words of
+// [p, e) into hova until `db` values (one at least) are accepted, and returns where it
+// stopped: after the word of the last value once `db` are accepted, at the
+// first word it leaves to the byte-wise way (a number of five digits or
+// more), or at e. A word that converts to 0 without being exactly "0" is
+// passed over. `db` comes back as the number accepted.
 //
-// Words come from the white-space map: a word starts at a byte that is not
-// white space after one that is, so the starts in a 64-byte block are its bits
-// ANDed with themselves moved up by one, and are taken lowest first. A word
-// that starts before `bhatar` is converted from one load; the others go the
-// byte-wise way, and the map is taken up again where that stopped.
-static void Ertekek(std::int32_t* hova, std::size_t db, std::size_t lepes) {
+// Contract: [p, e) holds whole words only: p is at white space or at the
+// start of a word, whatever comes before it, and e is p or follows white
+// space; the 64 bytes from e on can be read, and are not taken for words.
+//
+// A word starts at a byte that is not white space after one that is, so the
+// starts in a 64-byte block are its white-space bits ANDed with themselves
+// moved up by one; they are taken lowest first. The bits come from Ures64, a
+// few blocks at a time, and never reach further than the block that holds e.
+[[maybe_unused]] static const char* Mag(const char* p, const char* e, std::int32_t* hova, std::size_t& db) {
+  assert(db > 0 && p <= e && (p == e || Ures(e[-1])));
   std::int32_t* const elso = hova;      // the first value's slot
   std::int32_t* const veg = hova + db;  // past the last one's
-  std::size_t alap = kihossz;           // kihossz while the first value is read
-  for (;;) {
-    const std::size_t n = static_cast<std::size_t>(bv - be);  // bytes read
-    const char* const hatar = be + std::min(bhatar, n);       // bhatar may be from earlier input
-    const std::size_t p = static_cast<std::size_t>(bp - be);  // where this pass starts
-    const char* blokk = be + p / 64 * 64;                     // the block being walked
-    std::uint64_t w = Betolt(ures + p / 64 * 8);              // its white-space bits
-    // The starts after p, and p itself unless it is white space: the count may
-    // end just before a word.
-    const std::uint64_t itt = std::uint64_t{1} << p % 64;
-    std::uint64_t kezd = ~w & ((w << 1 & -(itt << 1)) | itt);  // starts not yet taken
-    for (;;) {
-      if (kezd == 0) [[unlikely]] {
-        if (blokk + 64 >= bv) {
-          bp = bv;
-          break;
-        }
-        const std::uint64_t elozo = w >> 63;  // the byte before the next block is white space
-        blokk += 64;
-        w = Betolt(ures + (blokk - be) / 8);
-        kezd = ~w & (w << 1 | elozo);
-        continue;
-      }
-      const char* const s = blokk + static_cast<unsigned>(std::countr_zero(kezd));
-      if (s >= hatar) {  // bits from bv on are left from earlier input
-        bp = std::min(s, bv);
-        break;
-      }
-      kezd &= kezd - 1;
-      std::int32_t c;
-      if (!Gyors(s, c)) {
-        bp = s;
-        break;
-      }
-      if (c == 0) [[unlikely]] {
-        if (!(s[0] == '0' && Ures(s[1]))) continue;
-      }
-      *hova++ = c;
-      if (hova == veg) [[unlikely]] {
-        bp = s;
-        while (!Ures(*bp)) ++bp;  // the word ends before bhatar
-        kihossz = alap + (db - 1) * lepes;
-        return;
-      }
-    }
-    const std::size_t j = static_cast<std::size_t>(hova - elso);
-    kihossz = alap + j * lepes;
-    std::int32_t c;
-    if (Lassan(c)) *hova++ = c;
-    alap = kihossz - j * lepes;  // the output may have been handed on meanwhile
-    if (hova == veg) return;     // kihossz is where it must be: j is db - 1
+  if (p == e) {
+    db = 0;
+    return e;
   }
+  static constexpr std::size_t csoport = 8;  // blocks mapped at a time
+  unsigned char terkep[8 * csoport];         // their white-space bits
+  const auto Terkep = [&terkep, e](const char* tol) {
+    Ures64(tol, std::min(csoport, static_cast<std::size_t>(e - tol + 63) / 64), terkep);
+  };
+  const char* blokk = p;  // the block being walked
+  std::size_t b = 0;      // its place in the blocks mapped
+  Terkep(blokk);
+  std::uint64_t w = Betolt(terkep);        // its white-space bits
+  std::uint64_t kezd = ~w & (w << 1 | 1);  // its starts not yet taken; p counts as after white space
+  for (;;) {
+    while (kezd == 0) {
+      if (blokk + 64 >= e) {
+        db = static_cast<std::size_t>(hova - elso);
+        return e;
+      }
+      blokk += 64;
+      if (++b == csoport) {
+        Terkep(blokk);
+        b = 0;
+      }
+      const std::uint64_t elozo = w >> 63;  // the byte before this block is white space
+      w = Betolt(terkep + 8 * b);
+      kezd = ~w & (w << 1 | elozo);
+    }
+    const char* const s = blokk + static_cast<unsigned>(std::countr_zero(kezd));
+    if (s >= e) {
+      db = static_cast<std::size_t>(hova - elso);
+      return e;
+    }
+    kezd &= kezd - 1;
+    std::int32_t c;
+    if (!Gyors(s, c)) {
+      db = static_cast<std::size_t>(hova - elso);
+      return s;
+    }
+    if (c == 0) [[unlikely]] {
+      if (!(s[0] == '0' && Ures(s[1]))) continue;
+    }
+    *hova++ = c;
+    if (hova == veg) [[unlikely]] {
+      const char* v = s;
+      while (!Ures(*v)) ++v;  // the word ends before e
+      db = static_cast<std::size_t>(hova - elso);
+      return v;
+    }
+  }
+}
+
+// Reads the values of slots i to i + db - 1 into hova: whole words through
+// the fast path, and a word it leaves, or one longer than the carry-over cut
+// by a refill, the byte-wise way. Input that ends first ends the program.
+// The prompts of the values read go out after them, in one piece; before
+// the program may wait for a value, the prompts up to that value's are out.
+// With SZAMLALO_SIMA every word goes the byte-wise way, the reference the
+// fast path is checked against.
+static void Ertekek(std::int32_t* hova, std::size_t i, std::size_t db) {
+  std::size_t j = 0;     // values read
+  std::size_t kint = 0;  // prompts out, from slot i on
+  while (j < db) {
+#ifndef SZAMLALO_SIMA
+    std::size_t k = db - j;
+    bp = Mag(bp, std::max(bp, begesz), hova + j, k);
+    j += k;
+    if (j == db) break;
+#endif
+    Kerdesek(i + kint, i + j + 1);
+    kint = j + 1;
+#ifndef SZAMLALO_SIMA
+    // At the end of the whole words: a refill makes the word cut by it whole.
+    if (bp >= begesz && bv - bp <= static_cast<std::ptrdiff_t>(atvitel) && Tolt()) continue;
+#endif
+    std::int32_t c;
+    if (Lassan(c)) hova[j++] = c;
+  }
+  Kerdesek(i + kint, i + db);
 }
 
 // Reads the count as a formatted decimal integer: the byte after its digits
@@ -781,65 +879,12 @@ void Beolvas() {
   Ir("hany elem lesz: ");
   const std::int32_t n = Elemszam();
   Helyet(n);
-
-  // The prompts of the first hundred slots are written one by one. After them
-  // the prompts of a hundred slots at a time, 100 t to 100 t + 99, are copied
-  // into ki together from `szaz`, where they differ only in their last two
-  // digits; each slot then only takes its prompt into the output. Moving on to
-  // the next hundred rewrites in place the digits of t that change, mostly
-  // the last one.
-  std::int32_t i = 0;
-  for (; i < std::min(n, 100); ++i) {
-    char kerdes[32] = "kerem az ";
-    char* q = std::to_chars(kerdes + 9, kerdes + sizeof kerdes, i).ptr;
-    std::memcpy(q, ". erteket", 9);
-    Ir(kerdes, static_cast<std::size_t>(q + 9 - kerdes));
-    Bovit(static_cast<std::size_t>(i), 1);
-    Ertekek(&h[static_cast<std::size_t>(i)], 1, 0);
+  constexpr std::size_t adag = 4096;  // values read at a time: room is made for them first
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n);) {
+    const std::size_t db = Bovit(i, std::min(static_cast<std::size_t>(n) - i, adag));
+    Ertekek(&h[i], i, db);
+    i += db;
   }
-
-  char szaz[100 * 32];     // the hundred prompts, one after another
-  char t[12] = "0";        // the digits of t
-  std::size_t thossz = 1;  // how many
-  std::size_t hossz = 0;   // the length of one of the hundred prompts; 0 until they are built
-  while (i < n) {
-    const std::size_t db = Bovit(static_cast<std::size_t>(i), static_cast<std::size_t>(std::min(n - i, 100)));
-
-    // t + 1, counted up in place as decimal text; `elso` is the first digit changed.
-    std::size_t elso = thossz;
-    while (elso > 0 && t[elso - 1] == '9') t[--elso] = '0';
-    if (elso > 0) {
-      ++t[--elso];
-    } else {
-      std::memmove(t + 1, t, thossz++);
-      t[0] = '1';
-    }
-    if (hossz == 9 + thossz + 2 + 9) {
-      for (; elso < thossz; ++elso) {
-        char* q = szaz + 9 + elso;
-#pragma GCC unroll 10
-        for (int j = 0; j < 100; ++j, q += hossz) *q = t[elso];
-      }
-    } else {  // the first hundred after 0, or t has gained a digit
-      hossz = 9 + thossz + 2 + 9;
-      for (int j = 0; j < 100; ++j) {
-        char* q = szaz + j * hossz;
-        std::memcpy(q, "kerem az ", 9);
-        std::memcpy(q + 9, t, thossz);
-        q[9 + thossz] = static_cast<char>('0' + j / 10);
-        q[10 + thossz] = static_cast<char>('0' + j % 10);
-        std::memcpy(q + 11 + thossz, ". erteket", 9);
-      }
-    }
-
-    if (sizeof ki - kihossz < sizeof szaz) Kiurit();
-    std::memcpy(ki + kihossz, szaz, 100 * hossz);
-    kielore = kihossz + 100 * hossz;
-    kihossz += hossz;
-    Ertekek(&h[static_cast<std::size_t>(i)], db, hossz);
-    i += static_cast<std::int32_t>(db);
-  }
-  kielore = kihossz;
 }
 
 void Fajlbololvas() {

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model.hpp"
@@ -59,6 +61,7 @@ class Stream {
     Empty();
     if (pwrite(fileno(file_), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) std::abort();
   }
+  int Fd() const { return fileno(file_); }
   std::string Text() const {
     std::string text(static_cast<std::size_t>(lseek(fileno(file_), 0, SEEK_END)), '\0');
     if (pread(fileno(file_), text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) std::abort();
@@ -84,22 +87,22 @@ class Stream {
 
 // Forgets what the program buffered in an earlier run, in both directions.
 inline void ResetProgram() {
-  bp = bv = be;
+  bp = bv = begesz = be;
   bevege = false;
   kihossz = 0;
 }
 
-// Runs `call` with `input` as standard input; returns its output, error
+// Runs `call` with standard input on `in_fd`; returns its output, error
 // output, exit status and, when it ran to the end, the value list.
 template <typename F>
-model::Run Capture(const std::string& input, F call) {
-  static Stream in(0), out(1), err(2);
-  in.Fill(input);
+model::Run CaptureFrom(int in_fd, F call) {
+  static Stream out(1), err(2);
   out.Empty();
   err.Empty();
   std::fflush(stdout);
   std::fflush(stderr);
-  in.Attach();
+  const int saved_in = dup(0);
+  if (saved_in < 0 || dup2(in_fd, 0) != 0) std::abort();
   out.Attach();
   err.Attach();
   ResetProgram();
@@ -114,14 +117,62 @@ model::Run Capture(const std::string& input, F call) {
   std::fflush(stderr);
   err.Restore();
   out.Restore();
-  in.Restore();
+  if (dup2(saved_in, 0) != 0) std::abort();
+  close(saved_in);
   run.out = out.Text();
   run.err = err.Text();
   return run;
 }
 
+// The same with `input` as standard input, from a file: each read takes as
+// much as the program asks for.
+template <typename F>
+model::Run Capture(const std::string& input, F call) {
+  static Stream in(0);
+  in.Fill(input);
+  if (lseek(in.Fd(), 0, SEEK_SET) != 0) std::abort();
+  return CaptureFrom(in.Fd(), call);
+}
+
 // The whole program on `input`.
 inline model::Run Dialogue(const std::string& input) { return Capture(input, szamlalo_main); }
+
+// The whole program on `input` handed over in pieces, the way a pipe or a
+// terminal hands over input that comes slowly: each read returns one piece,
+// of the sizes in `pieces` in turn (the rest of the input in one piece when
+// they run out). A socket of packets keeps the pieces apart whatever the
+// timing, so a run is repeatable.
+inline model::Run DialogueInPieces(const std::string& input, const std::vector<std::size_t>& pieces) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) std::abort();
+  std::thread feeder([&input, &pieces, to = ends[1]] {
+    std::size_t at = 0;
+    for (std::size_t k = 0; at < input.size(); ++k) {
+      const std::size_t n = std::min(
+          input.size() - at, k < pieces.size() ? std::max<std::size_t>(pieces[k], 1) : input.size() - at);
+      if (send(to, input.data() + at, n, MSG_NOSIGNAL) < 0) break;  // the program has stopped reading
+      at += n;
+    }
+    shutdown(to, SHUT_WR);
+  });
+  model::Run run = CaptureFrom(ends[0], szamlalo_main);
+  close(ends[0]);  // a feeder still sending now fails and ends
+  feeder.join();
+  close(ends[1]);
+  return run;
+}
+
+// Piece sizes from 1 to `most`, chosen by `seed`, enough for `bytes` bytes.
+inline std::vector<std::size_t> RandomPieces(std::size_t bytes, std::size_t most, std::uint32_t seed) {
+  std::vector<std::size_t> pieces;
+  std::uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1;
+  for (std::size_t done = 0; done < bytes;) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;  // xorshift: the same pieces on every system
+    pieces.push_back(1 + x % most);
+    done += pieces.back();
+  }
+  return pieces;
+}
 
 // The file loader on a file holding `file`, with an empty list beforehand.
 inline model::Run Loader(const std::string& file) {
@@ -189,6 +240,16 @@ inline std::string Difference(const model::Run& program, const model::Run& want)
 
 inline std::string DialogueDifference(const std::string& input) {
   return Difference(Dialogue(input), model::Dialogue(input));
+}
+
+// The same, with the input handed over in pieces of random sizes, chosen by
+// the input itself, so that a difference shows again on the same input:
+// mostly 1 to 16 bytes, sometimes up to 100.
+inline std::string PiecesDifference(const std::string& input) {
+  std::uint32_t seed = 2166136261u;  // FNV-1a
+  for (const char c : input) seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
+  const std::size_t most = 1 + seed % (seed & 0x100 ? 100 : 16);
+  return Difference(DialogueInPieces(input, RandomPieces(input.size(), most, seed)), model::Dialogue(input));
 }
 
 inline std::string LoaderDifference(const std::string& file) {

@@ -188,6 +188,32 @@ TEST(Differential, DialoguesAgreeWithTheModel) {
       "dialogue", [&] { return g.Dialogue(); }, differential::DialogueDifference, 4000);
 }
 
+// The same dialogues with standard input handed over in small pieces, so
+// that words are cut by refills at every place, not only where a whole
+// buffer ends.
+TEST(Differential, DialoguesInSmallPiecesAgreeWithTheModel) {
+  Generator g(20261215);
+  Compare(
+      "dialogue in pieces", [&] { return g.Dialogue(); }, differential::PiecesDifference, 4000);
+}
+
+// Short dialogues cut into three pieces at every pair of places: a count cut
+// from its digits, a sign from its number, a word from the white space after
+// it, and a word that starts right after the count's digits.
+TEST(Differential, DialoguesCutAtEveryPlaceAgree) {
+  for (const std::string input : {"1+95\n", "1-5 7", "3 12 -7 abc 0 9\n", "2 00 0 1234 12345\n", "-0 4"}) {
+    const model::Run want = model::Dialogue(input);
+    for (std::size_t a = 0; a <= input.size(); ++a) {
+      for (std::size_t b = a; b <= input.size(); ++b) {
+        const model::Run run = differential::DialogueInPieces(input, {a, b - a});
+        EXPECT_EQ(differential::Difference(run, want), "")
+            << "[" << differential::Shown(input) << "] in pieces of " << a << ", " << b - a
+            << " and the rest";
+      }
+    }
+  }
+}
+
 TEST(Differential, RecordFilesAgreeWithTheModel) {
   Generator g(1215);
   Compare(
