@@ -7,9 +7,12 @@ dropped, a truth value inverted), and runs the test suite on each in a scratch
 copy of the repository; the work tree is never touched. A mutant is caught when
 the build's tests fail or time out; one that does not compile is left out.
 
-    python3 tools/mutate.py [--list] [--sample N | --only K,K..] [--tests REV] [--preset P] [--jobs J]
+    python3 tools/mutate.py [--list] [--only-in F,F..] [--sample N | --only K,K..] [--tests REV] [--preset P]
+                            [--jobs J]
 
---list prints the mutants and runs nothing; --sample N runs N of them spread
+--list prints the mutants and runs nothing; --only-in keeps the mutants inside
+the named routines or classes (their whole definitions, from the line that
+names them to the closing brace at the start of a line); --sample N runs N of them spread
 evenly over the source (the same N for the same source); --only runs the
 mutants with those numbers; --tests REV takes the tests from an earlier commit (the source is
 always the work tree's), to compare suites on the same mutants; --preset asan
@@ -80,11 +83,28 @@ def windows_only(lines):
     return skipped
 
 
-def mutants(lines):
+def definitions(lines, names):
+    """Line indexes of the definitions of the named routines and classes: from
+    the line at the left margin that defines one, to the brace that closes it
+    at the left margin."""
+    inside, start = set(), None
+    pattern = re.compile(r"^(?!\s)(?!//).*(?:\b(?:%s)\(|^(?:class|struct) (?:%s)\b)" % ("|".join(names), "|".join(names)))
+    for i, line in enumerate(lines):
+        if start is None and pattern.match(line) and line.rstrip().endswith("{"):
+            start = i
+        if start is not None:
+            inside.add(i)
+            if line.startswith("}"):
+                start = None
+    return inside
+
+
+def mutants(lines, only_in=None):
     """Yields (line number, description, mutated source) for every mutant."""
     skipped = windows_only(lines)
+    kept = definitions(lines, only_in) if only_in else None
     for i, line in enumerate(lines):
-        if i in skipped:
+        if i in skipped or (kept is not None and i not in kept):
             continue
         code = code_part(line)
         if not code.strip() or "static_assert" in code:
@@ -105,6 +125,7 @@ def run(cmd, cwd, timeout=None):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--list", action="store_true", help="print the mutants, run nothing")
+    parser.add_argument("--only-in", help="comma-separated routines or classes whose mutants are kept")
     parser.add_argument("--sample", type=int, help="run this many mutants, spread evenly")
     parser.add_argument("--only", help="comma-separated mutant numbers to run")
     parser.add_argument("--tests", help="take tests/ and fuzz/ from this commit")
@@ -114,7 +135,7 @@ def main():
 
     with open(os.path.join(ROOT, SOURCE)) as f:
         original = f.readlines()
-    all_mutants = list(mutants(original))
+    all_mutants = list(mutants(original, args.only_in.split(",") if args.only_in else None))
     chosen = range(1, len(all_mutants) + 1)
     if args.sample:
         step = len(all_mutants) / min(args.sample, len(all_mutants))
