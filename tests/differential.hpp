@@ -244,11 +244,12 @@ inline std::string DialogueDifference(const std::string& input) {
 
 // The same, with the input handed over in pieces of random sizes, chosen by
 // the input itself, so that a difference shows again on the same input:
-// mostly 1 to 16 bytes, sometimes up to 100.
+// mostly 1 to 16 bytes, sometimes up to 100; for an input of more than 4 KiB,
+// which is there to reach the buffer's end, up to 2 KiB.
 inline std::string PiecesDifference(const std::string& input) {
   std::uint32_t seed = 2166136261u;  // FNV-1a
   for (const char c : input) seed = (seed ^ static_cast<unsigned char>(c)) * 16777619u;
-  const std::size_t most = 1 + seed % (seed & 0x100 ? 100 : 16);
+  const std::size_t most = 1 + seed % (input.size() > 4096 ? 2048 : seed & 0x100 ? 100 : 16);
   return Difference(DialogueInPieces(input, RandomPieces(input.size(), most, seed)), model::Dialogue(input));
 }
 
