@@ -6,7 +6,9 @@ a line: mostly numbers from -20 to 80, some words that are passed over), runs
 the optimised program on it with output to /dev/null, and runs `wc -w` on the
 same file as the reference for simply scanning those words: `LC_ALL=C wc -w`,
 its fastest form, paired with every run, and `wc -w` in the user's locale
-beside it. It prints figures only and asserts nothing about time.
+beside it. Beside wall time it prints CPU time (user and system, of every
+thread, the helper's too) and its ratio to that of `LC_ALL=C wc -w`. It
+prints figures only and asserts nothing about time.
 
     python3 bench/bench.py [--runs R] [--preset P] [N ...]     (default: 1000000 10000000 100000000)
 
@@ -96,8 +98,8 @@ def main():
     locale = os.environ.get("LC_ALL") or os.environ.get("LC_CTYPE") or os.environ.get("LANG") or "C"
     print(f"build {args.preset}; {args.runs} paired runs per size; medians shown; ratio: program / LC_ALL=C wc -w "
           f"(and / wc -w in {locale})")
-    print(f"{'values':>10} {'MiB':>6} {'program s':>9} {'user s':>7} {'sys s':>6} {'wc -w C s':>9} "
-          f"{'ratio':>6} {'(locale)':>8} {'user ns/value':>13} {'peak KiB':>9} {'bound KiB':>9} "
+    print(f"{'values':>10} {'MiB':>6} {'program s':>9} {'user s':>7} {'sys s':>6} {'cpu s':>6} {'wc -w C s':>9} "
+          f"{'ratio':>6} {'(locale)':>8} {'cpu ratio':>9} {'user ns/value':>13} {'peak KiB':>9} {'bound KiB':>9} "
           f"{'B/value':>7} {'writes':>7}")
     with tempfile.TemporaryDirectory() as tmp:
         for n in args.sizes:
@@ -111,11 +113,15 @@ def main():
             median = lambda rows, i: statistics.median(r[i] for r in rows)
             ratio = statistics.median(p[0] / w[0] for p, w in zip(prog, wc))
             ratio_locale = statistics.median(p[0] / w[0] for p, w in zip(prog, wc_locale))
+            # CPU time, user and system, of every thread, against wc's in the C locale.
+            cpu_ratio = statistics.median((p[1] + p[2]) / max(w[1] + w[2], 1e-6) for p, w in zip(prog, wc))
             peak = max(p[3] for p in prog)
             bound = (4 * n + (4 << 20)) // 1024
             writes = write_calls(path) if n <= 10000000 else None
+            cpu = statistics.median(p[1] + p[2] for p in prog)
             print(f"{n:>10} {os.path.getsize(path) / 2**20:>6.0f} {median(prog, 0):>9.3f} {median(prog, 1):>7.3f} "
-                  f"{median(prog, 2):>6.3f} {median(wc, 0):>9.3f} {ratio:>6.2f} {ratio_locale:>8.2f} "
+                  f"{median(prog, 2):>6.3f} {cpu:>6.3f} {median(wc, 0):>9.3f} {ratio:>6.2f} {ratio_locale:>8.2f} "
+                  f"{cpu_ratio:>9.2f} "
                   f"{median(prog, 1) / n * 1e9:>13.1f} {peak:>9} {bound:>9} {peak * 1024 / n:>7.2f} "
                   f"{'-' if writes is None else writes:>7}", flush=True)
             os.remove(path)
