@@ -502,8 +502,9 @@ static std::size_t tjegyek;            // how many
 
 // Makes szaz the prompts of hundred t.
 static void Szazas(std::size_t t) {
-  std::size_t elso = 0;             // the first digit of t that changes
-  if (t == szazas + 1 && t >= 2) {  // t - 1 plus one, counted up in place as decimal text
+  std::size_t elso = 0;                          // the first digit of t that changes
+  const bool utana = t == szazas + 1 && t >= 2;  // the hundred after the last, past the first two
+  if (utana) {                                   // t - 1 plus one, counted up in place as decimal text
     elso = tjegyek;
     while (elso > 0 && tjegy[elso - 1] == '9') tjegy[--elso] = '0';
     if (elso > 0) {
@@ -515,10 +516,9 @@ static void Szazas(std::size_t t) {
   } else {
     tjegyek = static_cast<std::size_t>(std::to_chars(tjegy, tjegy + sizeof tjegy, t).ptr - tjegy);
   }
-  const bool utana = szazas != SIZE_MAX && t == szazas + 1;
   szazas = t;
   const std::size_t hossz = 9 + tjegyek + 2 + 9;  // of each, but in the first hundred
-  if (t >= 2 && utana && szazkezd[1] == hossz) {
+  if (utana && szazkezd[1] == hossz) {            // t has as many digits as t - 1: only they change
     for (; elso < tjegyek; ++elso) {
       char* q = szaz + 9 + elso;
 #pragma GCC unroll 10

@@ -4,58 +4,7 @@
 // mapping's access in /proc/self/maps elsewhere. A plain program rather than a
 // GoogleTest one, so that the same check runs on Linux and under Wine; it
 // prints what it found and ends with status 0 when the check holds.
-#include <algorithm>
-#include <array>
-#include <atomic>
-#include <bit>
-#include <cassert>
-#include <charconv>
-#include <chrono>
-#include <condition_variable>
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <mutex>
-#include <new>
-#include <string>
-#include <system_error>
-#include <thread>
-#include <vector>
-
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
-#ifdef __SSE2__
-#include <immintrin.h>
-#endif
-
-// The program ends its failures through exit; here that comes back as an
-// exception, so the list can be looked at before it is released.
-struct ProgramExit {
-  int status;
-};
-namespace std {
-[[noreturn]] inline void test_exit(int status) { throw ProgramExit{status}; }
-}  // namespace std
-
-#define exit test_exit
-#define main szamlalo_main
-#include "../src/main.cpp"
-#undef main
-#undef exit
+#include "in_process.hpp"
 
 namespace {
 

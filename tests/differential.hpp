@@ -1,50 +1,19 @@
 // Runs the program's own code in-process on a given input and compares what it
 // shows with the model's answer. Shared by the differential test and the fuzz
-// targets.
-//
-// The program ends every failure through std::exit. Here that exit comes back
-// as an exception, so a failing run is an outcome to compare rather than the end
-// of the test process, and the program's source is compiled as it is. Its
-// standard streams are files that each run empties and reads back.
+// targets. The program's failures come back as exceptions (in_process.hpp);
+// its standard streams are files that each run empties and reads back.
 #pragma once
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <bit>
-#include <charconv>
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "in_process.hpp"
 #include "model.hpp"
-
-#ifdef __SSE2__
-#include <immintrin.h>
-#endif
-
-struct ProgramExit {
-  int status;
-};
-
-namespace std {
-[[noreturn]] inline void test_exit(int status) { throw ProgramExit{status}; }
-}  // namespace std
-
-#define exit test_exit
-#define main szamlalo_main
-#include "../src/main.cpp"
-#undef main
-#undef exit
 
 namespace differential {
 
