@@ -8,7 +8,7 @@ copy of the repository; the work tree is never touched. A mutant is caught when
 the build's tests fail or time out; one that does not compile is left out.
 
     python3 tools/mutate.py [--list] [--only-in F,F..] [--sample N | --only K,K..] [--tests REV] [--preset P]
-                            [--jobs J]
+                            [--quick] [--jobs J]
 
 --list prints the mutants and runs nothing; --only-in keeps the mutants inside
 the named routines or classes (their whole definitions, from the line that
@@ -17,7 +17,8 @@ evenly over the source (the same N for the same source); --only runs the
 mutants with those numbers; --tests REV takes the tests from an earlier commit (the source is
 always the work tree's), to compare suites on the same mutants; --preset asan
 runs the sanitizer build's suite instead of the default one, for mutants
-that only a sanitizer can see. It prints one
+that only a sanitizer can see; --quick builds and runs the reader's own tests
+first and the whole suite only on a mutant they miss. It prints one
 line per mutant and the share caught, and asserts nothing. Each mutant costs a
 build and a run of the suite, about 20 seconds here.
 """
@@ -50,6 +51,11 @@ OPERATORS = [
     ("+ 1 dropped", r" \+ 1\b", ""),
     ("- 1 dropped", r" - 1\b", ""),
 ]
+
+# What --quick builds and runs first: the program, the in-process reader tests
+# and the dialogue table.
+QUICK_TARGETS = ["szamlalo", "program_tests", "differential_tests"]
+QUICK_TESTS = r"^(dialogue\.|Conversion\.|Scanner\.|Reader\.|Output\.|Streams\.|Count\.|Differential\.)"
 
 # A whole statement on one line that can be left out: a call, an assignment,
 # an increment, a return of a test.
@@ -130,6 +136,8 @@ def main():
     parser.add_argument("--only", help="comma-separated mutant numbers to run")
     parser.add_argument("--tests", help="take tests/ and fuzz/ from this commit")
     parser.add_argument("--preset", default="default", help="the build whose suite is run (default: default)")
+    parser.add_argument("--quick", action="store_true",
+                        help="run the reader's own tests first; the whole suite only on mutants they miss")
     parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="ctest's parallel jobs")
     args = parser.parse_args()
 
@@ -170,16 +178,28 @@ def main():
             line, what, text = all_mutants[k - 1]
             with open(source, "w") as f:
                 f.writelines(text)
-            if run(["cmake", "--build", "--preset", args.preset], scratch).returncode != 0:
-                verdict = "does not build"
-                unbuilt += 1
-            else:
+            # The reader's own tests first, built alone, which catch most mutants at a
+            # third of the cost; only a mutant they miss pays for the whole suite.
+            stages = [(QUICK_TARGETS, ["-R", QUICK_TESTS]), ([], [])] if args.quick else [([], [])]
+            failed = False
+            verdict = None
+            for targets, selection in stages:
+                build = ["cmake", "--build", "--preset", args.preset] + (["--target"] + targets if targets else [])
+                if run(build, scratch).returncode != 0:
+                    verdict = "does not build"
+                    break
                 try:
                     failed = run(["ctest", "--preset", args.preset, "--stop-on-failure", "--timeout", "60",
-                                  "-j", str(args.jobs)], scratch, timeout=900).returncode != 0
+                                  "-j", str(args.jobs)] + selection, scratch, timeout=900).returncode != 0
                 except subprocess.TimeoutExpired:
                     failed = True
+                if failed:
+                    break
+            if verdict:
+                unbuilt += 1
+            else:
                 verdict = "caught" if failed else "SURVIVED"
+            if verdict != "does not build":
                 caught += failed
                 survived += not failed
             print(f"{k:>3} line {line:>3}  {verdict:<14} {what}", flush=True)
