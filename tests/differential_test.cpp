@@ -199,9 +199,13 @@ TEST(Differential, DialoguesInSmallPiecesAgreeWithTheModel) {
 
 // Short dialogues cut into three pieces at every pair of places: a count cut
 // from its digits, a sign from its number, a word from the white space after
-// it, and a word that starts right after the count's digits.
+// it, a word that starts right after the count's digits, and words as long as
+// the most a refill carries over, and one byte longer.
 TEST(Differential, DialoguesCutAtEveryPlaceAgree) {
-  for (const std::string input : {"1+95\n", "1-5 7", "3 12 -7 abc 0 9\n", "2 00 0 1234 12345\n", "-0 4"}) {
+  const std::string longest(atvitel, 'x'), longer = std::string(atvitel, '1') + "2";
+  for (const std::string input :
+       {std::string("1+95\n"), std::string("1-5 7"), std::string("3 12 -7 abc 0 9\n"),
+        std::string("2 00 0 1234 12345\n"), std::string("-0 4"), "2 " + longest + " 7 " + longer + "\n"}) {
     const model::Run want = model::Dialogue(input);
     for (std::size_t a = 0; a <= input.size(); ++a) {
       for (std::size_t b = a; b <= input.size(); ++b) {
