@@ -203,7 +203,7 @@ TEST(Differential, DialoguesInSmallPiecesAgreeWithTheModel) {
 // the most a refill carries over, and one byte longer.
 TEST(Differential, DialoguesCutAtEveryPlaceAgree) {
   const std::string longest(atvitel, 'x'), longer = std::string(atvitel, '1') + "2";
-  for (const std::string input :
+  for (const std::string& input :
        {std::string("1+95\n"), std::string("1-5 7"), std::string("3 12 -7 abc 0 9\n"),
         std::string("2 00 0 1234 12345\n"), std::string("-0 4"), "2 " + longest + " 7 " + longer + "\n"}) {
     const model::Run want = model::Dialogue(input);
