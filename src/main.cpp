@@ -369,7 +369,9 @@ class Tartalek {
   // memory from elsewhere is committed already.
   bool Vallal(const void* p, std::size_t kell) {
     if (!Sajat(p)) return true;
-    const std::size_t elore_ig = 2 * kell + 4 * nagyblokk;  // as far as the helper may go
+    // As far as the helper may go, twice kell and 4 MiB, held at the block's
+    // end without overflow: on a 32-bit system kell can reach 2 GiB.
+    const std::size_t elore_ig = kell + std::min(kell + 4 * nagyblokk, foglalt - kell);
     if (elore_ig > vallalt) {
       for (std::size_t uj : {Lapig(std::max(elore_ig, 2 * vallalt)), Lapig(kell)}) {
         uj = std::min(uj, foglalt);
@@ -390,9 +392,11 @@ class Tartalek {
   }
 
  private:
-  // n rounded up so that the block's first n bytes end on a large page.
+  // n rounded up so that the block's first n bytes end on a large page, or
+  // the whole block when that is near: the sum below then stays inside it.
   std::size_t Lapig(std::size_t n) const {
     constexpr std::uintptr_t lap = 2 * nagyblokk;
+    if (n >= foglalt || foglalt - n <= lap) return foglalt;
     const auto eleje = reinterpret_cast<std::uintptr_t>(blokk);
     return static_cast<std::size_t>(((eleje + n + lap - 1) & ~(lap - 1)) - eleje);
   }
