@@ -373,8 +373,7 @@ class Tartalek {
     // end without overflow: on a 32-bit system kell can reach 2 GiB.
     const std::size_t elore_ig = kell + std::min(kell + 4 * nagyblokk, foglalt - kell);
     if (elore_ig > vallalt) {
-      for (std::size_t uj : {Lapig(std::max(elore_ig, 2 * vallalt)), Lapig(kell)}) {
-        uj = std::min(uj, foglalt);
+      for (const std::size_t uj : {Lapig(std::max(elore_ig, 2 * vallalt)), Lapig(kell)}) {
         if (uj <= vallalt || Lekot(blokk + vallalt, uj - vallalt)) {
           vallalt = std::max(vallalt, uj);
           break;
