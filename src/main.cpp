@@ -759,47 +759,53 @@ static std::uint64_t Szo(Szam& sz, std::string* szoveg = nullptr, std::size_t he
   const auto Terkep = [&terkep, e](const char* tol) {
     Ures64(tol, std::min(csoport, static_cast<std::size_t>(e - tol + 63) / 64), terkep);
   };
+  // The bytes of the block at `tol` that lie before e, as bits: the starts
+  // past e are dropped once a block, not tested once a word.
+  const auto Elotte = [e](const char* tol) {
+    const auto n = static_cast<std::size_t>(e - tol);
+    return n >= 64 ? ~std::uint64_t{0} : ~std::uint64_t{0} >> (64 - n);
+  };
   const char* blokk = p;  // the block being walked
   std::size_t b = 0;      // its place in the blocks mapped
   Terkep(blokk);
-  std::uint64_t w = Betolt(terkep);        // its white-space bits
-  std::uint64_t kezd = ~w & (w << 1 | 1);  // its starts not yet taken; p counts as after white space
+  std::uint64_t w = Betolt(terkep);  // its white-space bits
+  // Its starts not yet taken; p counts as after white space.
+  std::uint64_t kezd = ~w & (w << 1 | 1) & Elotte(blokk);
   for (;;) {
-    while (kezd == 0) {
-      if (blokk + 64 >= e) {
+    // A block holds at most 32 starts, so with room for more values than
+    // that the list cannot fill up in it, and needs no test for each value.
+    const bool bove = veg - hova > 32;
+    while (kezd != 0) {
+      const char* const s = blokk + static_cast<unsigned>(std::countr_zero(kezd));
+      kezd &= kezd - 1;
+      std::int32_t c;
+      if (!Gyors(s, c)) {
         db = static_cast<std::size_t>(hova - elso);
-        return e;
+        return s;
       }
-      blokk += 64;
-      if (++b == csoport) {
-        Terkep(blokk);
-        b = 0;
+      if (c == 0) [[unlikely]] {
+        if (!(s[0] == '0' && Ures(s[1]))) continue;
       }
-      const std::uint64_t elozo = w >> 63;  // the byte before this block is white space
-      w = Betolt(terkep + 8 * b);
-      kezd = ~w & (w << 1 | elozo);
+      *hova++ = c;
+      if (!bove && hova == veg) [[unlikely]] {
+        const char* v = s;
+        while (!Ures(*v)) ++v;  // the word ends before e
+        db = static_cast<std::size_t>(hova - elso);
+        return v;
+      }
     }
-    const char* const s = blokk + static_cast<unsigned>(std::countr_zero(kezd));
-    if (s >= e) {
+    if (blokk + 64 >= e) {
       db = static_cast<std::size_t>(hova - elso);
       return e;
     }
-    kezd &= kezd - 1;
-    std::int32_t c;
-    if (!Gyors(s, c)) {
-      db = static_cast<std::size_t>(hova - elso);
-      return s;
+    blokk += 64;
+    if (++b == csoport) {
+      Terkep(blokk);
+      b = 0;
     }
-    if (c == 0) [[unlikely]] {
-      if (!(s[0] == '0' && Ures(s[1]))) continue;
-    }
-    *hova++ = c;
-    if (hova == veg) [[unlikely]] {
-      const char* v = s;
-      while (!Ures(*v)) ++v;  // the word ends before e
-      db = static_cast<std::size_t>(hova - elso);
-      return v;
-    }
+    const std::uint64_t elozo = w >> 63;  // the byte before this block is white space
+    w = Betolt(terkep + 8 * b);
+    kezd = ~w & (w << 1 | elozo) & Elotte(blokk);
   }
 }
 

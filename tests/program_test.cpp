@@ -135,6 +135,42 @@ TEST(Scanner, OneLoadConversionAgreesWithTheByteWiseOne) {
   }
 }
 
+// The fast path given room for fewer values than the words it is given: it
+// fills exactly that room and not a slot past it, and stops after the word of
+// the last value, wherever that falls in or between blocks of the white-space
+// map, and when all of them lie in the first block. One-digit words fill a
+// block with as many starts as it can hold, and a word passed over ("00")
+// takes a start but no room. The words after the end must not be taken.
+TEST(Scanner, TheFastPathFillsExactlyTheRoomItIsGiven) {
+  for (const auto& [lead, count] : {std::pair{0, 120}, {1, 120}, {2, 120}, {63, 120}, {0, 20}, {5, 20}}) {
+    std::string text(lead, ' ');
+    std::vector<std::int32_t> words;
+    std::vector<std::size_t> ends;  // where each value's word ends
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (i == 80) text += "00 ";
+      words.push_back(i % 9 + 1);
+      text += std::to_string(words.back());
+      ends.push_back(text.size());
+      text += ' ';
+    }
+    const std::size_t length = text.size();
+    for (int i = 0; i < 32; ++i) text += "7 ";  // readable after the end, and not to be taken for words
+    const char* const p = text.data();
+    for (std::size_t room = 1; room <= words.size() + 1; ++room) {
+      std::vector<std::int32_t> slots(room + 1, -1);
+      std::size_t db = room;
+      const char* const stop = Mag(p, p + length, slots.data(), db);
+      const std::size_t took = std::min(room, words.size());
+      ASSERT_EQ(db, took) << "room " << room << ", lead " << lead;
+      EXPECT_EQ(slots[room], -1) << "wrote past the room: room " << room << ", lead " << lead;
+      EXPECT_TRUE(std::equal(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(took), words.begin()))
+          << "room " << room << ", lead " << lead;
+      EXPECT_EQ(static_cast<std::size_t>(stop - p), took == room ? ends[room - 1] : length)
+          << "room " << room << ", lead " << lead;
+    }
+  }
+}
+
 // Each word is offered for the one slot of a run; when it is passed over, the
 // -1 after it fills the slot instead.
 struct Word {
