@@ -346,6 +346,21 @@ TEST(Output, TextThatFillsTheBufferToItsEdgeIsWrittenWhole) {
   }
 }
 
+// The block of a hundred's prompts is right whichever hundred was made
+// before it: the next one (the digits counted up in place, gaining one at
+// 10, 100, ...), or any other, as a later caller might ask for, down to the
+// last hundred a count can reach.
+TEST(Output, TheBlockOfAHundredsPromptsIsRightWhicheverCameBefore) {
+  for (const std::size_t t : {0,    1,  2,  3,    9,     10,    11, 99, 100,      101,      5, 999,
+                              1000, 42, 43, 9999, 10000, 10001, 7,  8,  21474835, 21474836, 1}) {
+    Szazas(t);
+    for (std::size_t j = 0; j < 100; ++j) {
+      const std::string want = "kerem az " + std::to_string(100 * t + j) + ". erteket";
+      ASSERT_EQ(std::string(szaz + szazkezd[j], szaz + szazkezd[j + 1]), want) << "hundred " << t;
+    }
+  }
+}
+
 // What the piece sizes below are chosen by: a terminal is a console; a file
 // and a pipe are not.
 TEST(Streams, OnlyATerminalIsTakenForAConsole) {
