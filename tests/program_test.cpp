@@ -138,11 +138,13 @@ TEST(Scanner, OneLoadConversionAgreesWithTheByteWiseOne) {
 // The fast path given room for fewer values than the words it is given: it
 // fills exactly that room and not a slot past it, and stops after the word of
 // the last value, wherever that falls in or between blocks of the white-space
-// map, and when all of them lie in the first block. One-digit words fill a
-// block with as many starts as it can hold, and a word passed over ("00")
-// takes a start but no room. The words after the end must not be taken.
+// map, and when all of them lie in the first block, end exactly at a block's
+// end, or run past the blocks mapped at once. One-digit words fill a block
+// with as many starts as it can hold, and a word passed over ("00") takes a
+// start but no room. The words after the end must not be taken.
 TEST(Scanner, TheFastPathFillsExactlyTheRoomItIsGiven) {
-  for (const auto& [lead, count] : {std::pair{0, 120}, {1, 120}, {2, 120}, {63, 120}, {0, 20}, {5, 20}}) {
+  for (const auto& [lead, count] :
+       {std::pair{0, 120}, {1, 120}, {2, 120}, {63, 120}, {0, 20}, {5, 20}, {0, 32}, {0, 64}, {1, 300}}) {
     std::string text(lead, ' ');
     std::vector<std::int32_t> words;
     std::vector<std::size_t> ends;  // where each value's word ends
@@ -347,12 +349,13 @@ TEST(Output, TextThatFillsTheBufferToItsEdgeIsWrittenWhole) {
 }
 
 // The block of a hundred's prompts is right whichever hundred was made
-// before it: the next one (the digits counted up in place, gaining one at
-// 10, 100, ...), or any other, as a later caller might ask for, down to the
-// last hundred a count can reach.
+// before it: the next one (the digits counted up in place, with a carry, as
+// at 20 and 1100, or gaining one, as at 10 and 1000), or any other, as a later caller might ask for, down to
+// the last hundred a count can reach.
 TEST(Output, TheBlockOfAHundredsPromptsIsRightWhicheverCameBefore) {
-  for (const std::size_t t : {0,    1,  2,  3,    9,     10,    11, 99, 100,      101,      5, 999,
-                              1000, 42, 43, 9999, 10000, 10001, 7,  8,  21474835, 21474836, 1}) {
+  for (const std::size_t t :
+       {0,    1,    2,    3,  9,  10,   11,    19,    20, 99, 100,      101,      5, 999,
+        1000, 1099, 1100, 42, 43, 9999, 10000, 10001, 7,  8,  21474835, 21474836, 1}) {
     Szazas(t);
     for (std::size_t j = 0; j < 100; ++j) {
       const std::string want = "kerem az " + std::to_string(100 * t + j) + ". erteket";
