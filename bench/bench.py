@@ -1,24 +1,37 @@
 #!/usr/bin/env python3
 """Measures szamlalo on large dialogue inputs and prints the figures.
 
-For each size N it writes an input of N values (the count first, then one word
-a line: mostly numbers from -20 to 80, some words that are passed over), runs
-the optimised program on it with output to /dev/null, and runs `wc -w` on the
-same file as the reference for simply scanning those words: `LC_ALL=C wc -w`,
-its fastest form, paired with every run, and `wc -w` in the user's locale
-beside it. Beside wall time it prints CPU time (user and system, of every
-thread, the helper's too) and its ratio to that of `LC_ALL=C wc -w`. It
-prints figures only and asserts nothing about time.
+For each size N and each input shape it writes an input of N values (the
+count first, then the values, with words that are passed over among them in
+some shapes), runs the optimised program on it with output to /dev/null, and
+runs `wc -w` on the same file as the reference for simply scanning those
+words: `LC_ALL=C wc -w`, its fastest form, paired with every run, and `wc -w`
+in the user's locale beside it. Beside wall time it prints CPU time (user and
+system, of every thread, the helper's too) and its ratio to that of
+`LC_ALL=C wc -w`, the peak resident memory against 4 bytes a value plus
+4 MiB, and the write calls (strace). It prints figures only and asserts
+nothing about time.
 
-    python3 bench/bench.py [--runs R] [--preset P] [N ...]     (default: 1000000 10000000 100000000)
+    python3 bench/bench.py [--runs R] [--preset P] [--shapes S,S..] [--against REV] [N ...]
+        (default: all shapes; 1000000 10000000 100000000 values)
+
+--help and --list-shapes describe the input shapes.
 
 --preset portable measures the build without the SSE2 and AVX2 scanners.
+--against REV builds the same preset at git revision REV (from `git archive`,
+in a temporary directory removed at the end) and runs it interleaved with
+this tree's build in the same paired runs: a row for each, and the new/old
+ratios of wall and CPU time on the new row.
 """
 import argparse
+import array
+import collections
+import operator
 import os
 import random
 import resource
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -26,31 +39,159 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-PROGRAM = None  # set from --preset
 TIME = "/usr/bin/time"  # GNU time, Debian package "time"
 
 
-def build(preset):
-    global PROGRAM
-    PROGRAM = os.path.join(ROOT, "build", preset, "szamlalo")
+def build(root, preset):
+    """Configures and builds the program under `root`; returns its path."""
     for cmd in (["cmake", "--preset", preset], ["cmake", "--build", "--preset", preset, "--target", "szamlalo"]):
-        subprocess.run(cmd, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(cmd, cwd=root, check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(root, "build", preset, "szamlalo")
 
 
-def write_input(path, n):
-    rng = random.Random(n)
-    with open(path, "w") as f:
-        f.write(f"{n}\n")
-        block = []
-        for _ in range(n):
-            if rng.random() < 0.02:
-                block.append(rng.choice(("abc", "x1", "-", "00", "0.5")))
-            block.append(str(rng.randint(-20, 80)))
-            if len(block) >= 100000:
-                f.write("\n".join(block) + "\n")
-                block.clear()
-        f.write("\n".join(block) + "\n" if block else "")
+def build_at(rev, preset, tmp):
+    """Builds the program as it was at `rev` in a directory under `tmp`.
 
+    `git archive` rather than a worktree: it leaves the repository's own
+    records untouched, so nothing needs undoing if the run is cut short.
+    """
+    found = subprocess.run(["git", "rev-parse", "--verify", "--quiet", rev + "^{commit}"], cwd=ROOT,
+                           capture_output=True, text=True)
+    if found.returncode != 0:
+        sys.exit(f"no revision {rev}")
+    commit = found.stdout.strip()
+    src = os.path.join(tmp, "rev-" + commit[:12])
+    os.mkdir(src)
+    archive = subprocess.Popen(["git", "archive", "--format=tar", commit], cwd=ROOT, stdout=subprocess.PIPE)
+    subprocess.run(["tar", "-x", "-C", src], stdin=archive.stdout, check=True)
+    archive.stdout.close()
+    if archive.wait() != 0:
+        sys.exit(f"git archive {rev} failed")
+    try:
+        return build(src, preset), commit
+    except subprocess.CalledProcessError:
+        sys.exit(f"could not build preset {preset} at {rev}")
+
+
+# ---- Input shapes ----
+#
+# Each shape is a function giving one piece of input: exactly one value the
+# program accepts, any passed-over words before it, and the white space after
+# it. Pieces are drawn into a pool of 65536 runs of 16, and an input is those
+# runs picked by random 16-bit indices: a million values of distinct material,
+# far more than branch predictors learn, joined in C a block at a time, so
+# that 10 million values take about a second rather than a minute of Python.
+
+POOL = 1 << 16
+RUN = 16
+BLOCK = 1 << 20  # values written at a time
+SKIPPED = ("abc", "x1", "-", "00", "0.5", "0abc", "+", "-0", "+00", ".5", "x", "0x1f")
+
+
+def digits(rng, lo, hi):
+    k = rng.randint(lo, hi)
+    return str(rng.randint(10 ** (k - 1), 10 ** k - 1))
+
+
+def short(rng):
+    skip = rng.choice(SKIPPED[:5]) + "\n" if rng.random() < 0.02 else ""
+    return f"{skip}{rng.randint(-20, 80)}\n"
+
+
+def digits5(rng):
+    return digits(rng, 5, 6) + "\n"
+
+
+def digits10(rng):
+    return rng.choice(("-", "-", "+", "", "", "")) + digits(rng, 9, 10) + "\n"
+
+
+def long_(rng):
+    return rng.choice(("-", "+", "", "", "", "")) + digits(rng, 11, 20) + "\n"
+
+
+def mixed(rng):
+    r = rng.random()
+    skip = ""
+    while rng.random() < 0.12:
+        skip += rng.choice(SKIPPED) + "\n"
+    if r < 0.05:
+        value = "0"
+    elif r < 0.55:
+        value = str(rng.randint(-99, 999))
+    else:
+        value = rng.choice(("-", "")) + digits(rng, 1 if r < 0.7 else 5, 20)
+    return f"{skip}{value}\n"
+
+
+def crlf(rng):
+    before = rng.choice(("", "", "\t", "\t\t"))
+    after = rng.choice(("", "", "\t", " \t"))
+    return f"{before}{rng.randint(-20, 1000)}{after}\r\n"
+
+
+def blanks(rng):
+    value = str(rng.randint(-20, 80)) if rng.random() < 0.8 else digits(rng, 3, 12)
+    gap = "".join(rng.choice("  \t") for _ in range(rng.randint(1, 8)))
+    if rng.random() < 0.2:  # about five values a line
+        gap = rng.choice(("", gap)) + "\n" + rng.choice(("", "", " ", "\t"))
+    return value + gap
+
+
+SHAPES = {
+    "short": (short, "one number a line, mostly -20..80, 2% passed-over words (the README's figures)"),
+    "digits5": (digits5, "one number a line of 5 or 6 digits"),
+    "digits10": (digits10, "one number a line of 9 or 10 digits, a third with '-', some with '+'"),
+    "long": (long_, "one number a line of 11 to 20 digits (past 32 bits), a third signed"),
+    "mixed": (mixed, "short and long numbers, about 12% passed-over words (abc, x1, -, 00, 0.5, 0abc..), 5% zeros"),
+    "crlf": (crlf, "one number a line ending in CR LF, tabs before and after some"),
+    "blanks": (blanks, "several values a line between runs of blanks and tabs"),
+}
+COUNT_END = {"crlf": "\r\n"}
+
+
+def pick(rng, pool, k):
+    return "".join(pool[i] for i in array.array("H", rng.randbytes(2 * k)))
+
+
+def write_input(path, shape, n):
+    rng = random.Random(f"{shape} {n}")  # the same file for the same shape and size, run after run
+    piece = SHAPES[shape][0]
+    pieces = [piece(rng) for _ in range(POOL)]
+    runs = [pick(rng, pieces, RUN) for _ in range(POOL)]
+    with open(path, "w", newline="") as f:
+        f.write(f"{n}{COUNT_END.get(shape, chr(10))}")
+        for start in range(0, n - n % RUN, BLOCK):
+            k = min(BLOCK, n - n % RUN - start) // RUN
+            f.write("".join(operator.itemgetter(*array.array("H", rng.randbytes(2 * k)))(runs)) if k > 1
+                    else pick(rng, runs, k))
+        f.write(pick(rng, pieces, n % RUN))
+
+
+class Inputs:
+    """Generated inputs by shape and size, each made once a run and removed after its last use."""
+
+    def __init__(self, tmp, plan):
+        self.tmp = tmp
+        self.uses = collections.Counter(plan)
+        self.paths = {}
+
+    def get(self, shape, n):
+        key = (shape, n)
+        if key not in self.paths:
+            path = os.path.join(self.tmp, f"input-{shape}-{n}.txt")
+            write_input(path, shape, n)
+            self.paths[key] = path
+        return self.paths[key]
+
+    def done(self, shape, n):
+        key = (shape, n)
+        self.uses[key] -= 1
+        if self.uses[key] == 0:
+            os.remove(self.paths.pop(key))
+
+
+# ---- Measuring ----
 
 def run(cmd, path, env=None):
     """Wall seconds, user seconds, system seconds and peak resident KiB of one run.
@@ -71,12 +212,12 @@ def run(cmd, path, env=None):
     return wall, after.ru_utime - before.ru_utime, after.ru_stime - before.ru_stime, peak
 
 
-def write_calls(path):
+def write_calls(program, path):
     """How many write calls the program makes on `path`, if strace is at hand."""
     if not shutil.which("strace"):
         return None
     with tempfile.NamedTemporaryFile() as out, open(path, "rb") as stdin, open(os.devnull, "wb") as devnull:
-        subprocess.run(["strace", "-qq", "-c", "-e", "trace=write", "-o", out.name, PROGRAM],
+        subprocess.run(["strace", "-qq", "-c", "-e", "trace=write", "-o", out.name, program],
                        stdin=stdin, stdout=devnull, check=True)
         for line in open(out.name):
             if line.rstrip().endswith(" write"):
@@ -84,47 +225,90 @@ def write_calls(path):
     return 0
 
 
+def cpu(row):
+    return row[1] + row[2]
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--runs", type=int, default=5, help="paired runs per size (default 5)")
+    shape_list = "".join(f"  {name:<9} {note}\n" for name, (_, note) in SHAPES.items())
+    parser = argparse.ArgumentParser(description=__doc__, epilog="input shapes:\n" + shape_list,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=5, help="paired runs per shape and size (default 5)")
     parser.add_argument("--preset", default="default", help="the build to measure (default: default)")
-    parser.add_argument("sizes", type=int, nargs="*", default=[1000000, 10000000, 100000000])
+    parser.add_argument("--shapes", default=",".join(SHAPES),
+                        help="comma-separated input shapes (default: all: %(default)s)")
+    parser.add_argument("--against", metavar="REV",
+                        help="also build the preset at git revision REV and run it beside this tree's build")
+    parser.add_argument("--list-shapes", action="store_true", help="print the shapes and stop")
+    parser.add_argument("sizes", type=int, nargs="*", default=[1000000, 10000000, 100000000], metavar="N",
+                        help="values in an input (default: 1000000 10000000 100000000)")
     args = parser.parse_args()
 
+    if args.list_shapes:
+        print(shape_list, end="")
+        return
+    shapes = [s for s in args.shapes.split(",") if s]
+    unknown = [s for s in shapes if s not in SHAPES]
+    if unknown or not shapes:
+        sys.exit(f"unknown shape {', '.join(unknown) or '(none)'}; shapes: {', '.join(SHAPES)}")
     if not os.access(TIME, os.X_OK):
         sys.exit("needs GNU time at /usr/bin/time (Debian package: time)")
-    build(args.preset)
+    # A plain `kill` should still remove the temporary directory.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+
     c_locale = dict(os.environ, LC_ALL="C")
     locale = os.environ.get("LC_ALL") or os.environ.get("LC_CTYPE") or os.environ.get("LANG") or "C"
-    print(f"build {args.preset}; {args.runs} paired runs per size; medians shown; ratio: program / LC_ALL=C wc -w "
-          f"(and / wc -w in {locale})")
-    print(f"{'values':>10} {'MiB':>6} {'program s':>9} {'user s':>7} {'sys s':>6} {'cpu s':>6} {'wc -w C s':>9} "
-          f"{'ratio':>6} {'(locale)':>8} {'cpu ratio':>9} {'user ns/value':>13} {'peak KiB':>9} {'bound KiB':>9} "
-          f"{'B/value':>7} {'writes':>7}")
-    with tempfile.TemporaryDirectory() as tmp:
-        for n in args.sizes:
-            path = os.path.join(tmp, f"input-{n}.txt")
-            write_input(path, n)
-            prog, wc, wc_locale = [], [], []
-            for _ in range(args.runs):
-                prog.append(run([PROGRAM], path))
+    with tempfile.TemporaryDirectory(prefix="szamlalo-bench-") as tmp:
+        builds = [("new" if args.against else args.preset, build(ROOT, args.preset))]
+        if args.against:
+            program, commit = build_at(args.against, args.preset, tmp)
+            builds.append((f"old {commit[:7]}", program))
+        against = len(builds) > 1
+        label = max(len(b[0]) for b in builds) + 1
+        print(f"build {args.preset}" + (f": new from this tree, old from {args.against} ({commit[:7]})"
+                                        if against else "") +
+              f"; {args.runs} paired runs per shape and size; medians shown; ratio: program / LC_ALL=C wc -w "
+              f"(and / wc -w in {locale})" + ("; new/old: wall and CPU time, paired" if against else ""))
+        print(f"{'shape':<8} {'build':<{label}} {'values':>10} {'MiB':>6} {'program s':>9} {'user s':>7} "
+              f"{'sys s':>6} {'cpu s':>6} {'wc -w C s':>9} {'ratio':>6} {'(locale)':>8} {'cpu ratio':>9} "
+              f"{'user ns/value':>13} {'peak KiB':>9} {'bound KiB':>9} {'B/value':>7} {'writes':>7}"
+              + (f" {'new/old':>7} {'cpu new/old':>11}" if against else ""), flush=True)
+        plan = [(shape, n) for n in args.sizes for shape in shapes]
+        inputs = Inputs(tmp, plan)
+        for shape, n in plan:
+            path = inputs.get(shape, n)
+            rows = [[] for _ in builds]
+            wc, wc_locale = [], []
+            for r in range(args.runs):
+                # Builds take turns going first, so neither always follows wc or the other.
+                order = range(len(builds)) if r % 2 == 0 else reversed(range(len(builds)))
+                for b in order:
+                    rows[b].append(run([builds[b][1]], path))
                 wc.append(run(["wc", "-w"], path, c_locale))
                 wc_locale.append(run(["wc", "-w"], path))
-            median = lambda rows, i: statistics.median(r[i] for r in rows)
-            ratio = statistics.median(p[0] / w[0] for p, w in zip(prog, wc))
-            ratio_locale = statistics.median(p[0] / w[0] for p, w in zip(prog, wc_locale))
-            # CPU time, user and system, of every thread, against wc's in the C locale.
-            cpu_ratio = statistics.median((p[1] + p[2]) / max(w[1] + w[2], 1e-6) for p, w in zip(prog, wc))
-            peak = max(p[3] for p in prog)
             bound = (4 * n + (4 << 20)) // 1024
-            writes = write_calls(path) if n <= 10000000 else None
-            cpu = statistics.median(p[1] + p[2] for p in prog)
-            print(f"{n:>10} {os.path.getsize(path) / 2**20:>6.0f} {median(prog, 0):>9.3f} {median(prog, 1):>7.3f} "
-                  f"{median(prog, 2):>6.3f} {cpu:>6.3f} {median(wc, 0):>9.3f} {ratio:>6.2f} {ratio_locale:>8.2f} "
-                  f"{cpu_ratio:>9.2f} "
-                  f"{median(prog, 1) / n * 1e9:>13.1f} {peak:>9} {bound:>9} {peak * 1024 / n:>7.2f} "
-                  f"{'-' if writes is None else writes:>7}", flush=True)
-            os.remove(path)
+            for b, (name, program) in enumerate(builds):
+                prog = rows[b]
+                median = lambda i: statistics.median(p[i] for p in prog)
+                ratio = statistics.median(p[0] / w[0] for p, w in zip(prog, wc))
+                ratio_locale = statistics.median(p[0] / w[0] for p, w in zip(prog, wc_locale))
+                # CPU time, user and system, of every thread, against wc's in the C locale.
+                cpu_ratio = statistics.median(cpu(p) / max(cpu(w), 1e-6) for p, w in zip(prog, wc))
+                peak = max(p[3] for p in prog)
+                writes = write_calls(program, path) if n <= 10000000 else None
+                line = (f"{shape:<8} {name:<{label}} {n:>10} {os.path.getsize(path) / 2**20:>6.0f} "
+                        f"{median(0):>9.3f} {median(1):>7.3f} {median(2):>6.3f} "
+                        f"{statistics.median(cpu(p) for p in prog):>6.3f} {statistics.median(w[0] for w in wc):>9.3f} "
+                        f"{ratio:>6.2f} {ratio_locale:>8.2f} {cpu_ratio:>9.2f} {median(1) / n * 1e9:>13.1f} "
+                        f"{peak:>9} {bound:>9} {peak * 1024 / n:>7.2f} {'-' if writes is None else writes:>7}")
+                if against and b == 0:
+                    new_old = statistics.median(p[0] / q[0] for p, q in zip(rows[0], rows[1]))
+                    cpu_new_old = statistics.median(cpu(p) / max(cpu(q), 1e-6) for p, q in zip(rows[0], rows[1]))
+                    line += f" {new_old:>7.2f} {cpu_new_old:>11.2f}"
+                elif against:
+                    line += f" {'-':>7} {'-':>11}"
+                print(line, flush=True)
+            inputs.done(shape, n)
 
 
 if __name__ == "__main__":
