@@ -56,8 +56,7 @@ class Stream {
 
 // Forgets what the program buffered in an earlier run, in both directions.
 inline void ResetProgram() {
-  bp = bv = begesz = be;
-  bevege = false;
+  bemenet.Elolrol();
   kihossz = 0;
 }
 

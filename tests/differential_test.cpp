@@ -83,7 +83,7 @@ class Generator {
   // Blanks that make the next byte land `before` bytes ahead of a refill of the
   // program's input buffer.
   std::string PadToRefill(std::size_t done, std::size_t before) {
-    const std::size_t buffer = behossz;
+    const std::size_t buffer = Bemenet::olvasas;
     const std::size_t target = (done / buffer + 1) * buffer - before;
     return std::string(target > done ? target - done : 0, OneIn(2) ? ' ' : '\n');
   }
@@ -202,7 +202,7 @@ TEST(Differential, DialoguesInSmallPiecesAgreeWithTheModel) {
 // it, a word that starts right after the count's digits, and words as long as
 // the most a refill carries over, and one byte longer.
 TEST(Differential, DialoguesCutAtEveryPlaceAgree) {
-  const std::string longest(atvitel, 'x'), longer = std::string(atvitel, '1') + "2";
+  const std::string longest(Bemenet::atvitel, 'x'), longer = std::string(Bemenet::atvitel, '1') + "2";
   for (const std::string& input :
        {std::string("1+95\n"), std::string("1-5 7"), std::string("3 12 -7 abc 0 9\n"),
         std::string("2 00 0 1234 12345\n"), std::string("-0 4"), "2 " + longest + " 7 " + longer + "\n"}) {

@@ -46,8 +46,7 @@ inline void SetInput(const std::string& text) {
   std::rewind(f);
   ASSERT_EQ(dup2(fileno(f), 0), 0);
   std::fclose(f);
-  bp = bv = begesz = be;
-  bevege = false;
+  bemenet.Elolrol();
 }
 
 // Runs `call` with standard output going to a file, and returns what it wrote.

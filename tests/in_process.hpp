@@ -35,7 +35,9 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>

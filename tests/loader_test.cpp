@@ -144,7 +144,7 @@ TEST_F(Loader, UsesOnlyTheFirstWordAsTheName) {
   EXPECT_EQ(List(), std::vector<std::int32_t>{7});
   std::string rest;
   Szam sz;
-  Szo(sz, &rest, 100);
+  bemenet.Szo(sz, &rest, 100);
   EXPECT_EQ(rest, "file.txt") << "the second word stays unread";
 }
 

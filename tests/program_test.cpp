@@ -161,7 +161,7 @@ TEST(Scanner, TheFastPathFillsExactlyTheRoomItIsGiven) {
     for (std::size_t room = 1; room <= words.size() + 1; ++room) {
       std::vector<std::int32_t> slots(room + 1, -1);
       std::size_t db = room;
-      const char* const stop = Mag(p, p + length, slots.data(), db);
+      const char* const stop = Mag(p, p + length, slots.data(), db, LegjobbUres(Avx2()));
       const std::size_t took = std::min(room, words.size());
       ASSERT_EQ(db, took) << "room " << room << ", lead " << lead;
       EXPECT_EQ(slots[room], -1) << "wrote past the room: room " << room << ", lead " << lead;
@@ -231,7 +231,7 @@ TEST(Reader, LeavesExactlyTheNewValuesInTheList) {
 // Words that straddle the reader's buffer, and a lone "0" as the last byte
 // before a refill, are read as if the input came in one piece.
 TEST(Reader, ReadsWordsAcrossBufferRefills) {
-  const std::size_t buffer = behossz;
+  const std::size_t buffer = Bemenet::olvasas;
   std::string input = "3 ";
   input.append(buffer - input.size() - 3, ' ');
   input += "12345";  // straddles the first refill
@@ -258,7 +258,7 @@ TEST(Reader, FindsALastOneByteWordWhereverItLands) {
 // reader takes byte by byte among them (five digits, a word running into the
 // next buffer). Reading goes on after the last value taken, once each.
 TEST(Reader, GoesOnAfterTheLastValueTakenFromABuffer) {
-  const std::size_t buffer = behossz;
+  const std::size_t buffer = Bemenet::olvasas;
   for (const std::size_t tail : {0, 3, 5, 6, 64, 100}) {
     std::string input = "260\n";
     std::vector<std::int32_t> want;
@@ -408,14 +408,18 @@ TEST(Streams, AConsoleIsReadAndWrittenInPiecesOfAtMost4KiB) {
     stdout = fopencookie(&seen, "w", record);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     SetInput(input);
-    Darabok(console, console);
-    ASSERT_TRUE(Tolt());
-    const std::size_t first_read = static_cast<std::size_t>(bv - be);
+    bemenet.Darab(console);
+    KiDarab(console);
+    Szam count;
+    bemenet.Szamot(count);
+    const std::size_t first_read = 5 + bemenet.Elore();  // the count's five digits and what was read after
+    SetInput(input);
     Beolvas();
     Kiurit();
     std::fclose(stdout);
     stdout = saved;
-    Darabok(false, false);
+    bemenet.Darab(false);
+    KiDarab(false);
 
     EXPECT_EQ(first_read, console ? 4096 : input.size());
     EXPECT_EQ(out, model::Dialogue(input).out.substr(0, out.size())) << "the output, in order";

@@ -1,0 +1,171 @@
+// The platform: every line that differs between systems and processors. Each
+// call here is one system call or one question to the processor, with a
+// branch for each system; nothing here calls the program's own code.
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the Windows macros
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
+#else
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#if defined(MADV_POPULATE_WRITE)
+#define SZAMLALO_ELORE 1  // pages can be faulted in ahead, by a helper thread
+#endif
+#endif
+
+// The processor's features the kernels may use: SSE2 wherever the compiler
+// targets it, AVX2 on x86-64 when the processor reports it at run time.
+#if !defined(SZAMLALO_PORTABLE) && defined(__SSE2__)
+#define SZAMLALO_SSE2 1
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SZAMLALO_AVX2 1
+#endif
+#endif
+
+// Whether the processor runs AVX2 instructions.
+static bool Avx2() {
+#if defined(SZAMLALO_AVX2)
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+// Whether a standard stream (0 or 1) is a console. Windows consoles before
+// Windows 8 refuse a read or write of more than about 64 KB, so a console is
+// handed pieces of at most `konzoldarab` bytes; it hands over a line at a time
+// anyway. Pipes and files take whole buffers.
+static bool Konzol(int fd) {
+#ifdef _WIN32
+  return _isatty(fd) != 0;
+#else
+  return isatty(fd) != 0;
+#endif
+}
+constexpr unsigned konzoldarab = 4096;
+
+// Reads up to n bytes of standard input, waiting only while none is ready.
+// Returns the number read, 0 at the end of input, -1 on a read error.
+static long BemenetResz(char* hova, unsigned n) {
+#ifdef _WIN32
+  // Text mode, like the rest of the console: CR LF arrives as LF, Ctrl-Z ends.
+  return _read(0, hova, n);
+#else
+  for (;;) {
+    const ssize_t k = read(0, hova, n);
+    if (k >= 0 || errno != EINTR) return static_cast<long>(k);
+  }
+#endif
+}
+
+// Whether a read of standard input returns at once: it is a file, or bytes (or
+// its end) are there already. Where that cannot be told cheaply, false.
+static bool BemenetKesz() {
+#ifdef _WIN32
+  return GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_DISK;
+#else
+  pollfd p{0, POLLIN, 0};
+  return poll(&p, 1, 0) == 1 && p.revents != 0;
+#endif
+}
+
+// From this size on, memory comes straight from the system in whole pages
+// rather than from the C heap.
+constexpr std::size_t nagyblokk = std::size_t{1} << 20;
+
+// Hands out n bytes of committed memory, charged by the system now, from the
+// C heap below `nagyblokk` and straight from the system from there on;
+// nullptr when there is no room.
+static void* Kioszt(std::size_t n) {
+  if (n < nagyblokk) return std::malloc(n);
+#if defined(_WIN32)
+  return VirtualAlloc(nullptr, n, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+#elif defined(MAP_ANONYMOUS)
+  void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+#else
+  return std::malloc(n);
+#endif
+}
+
+// Takes back n bytes handed out by Kioszt.
+static void Visszavesz(void* p, std::size_t n) {
+  if (n < nagyblokk) return std::free(p);
+#if defined(_WIN32)
+  VirtualFree(p, 0, MEM_RELEASE);
+#elif defined(MAP_ANONYMOUS)
+  munmap(p, n);
+#else
+  std::free(p);
+#endif
+}
+
+// Reserves address space for n bytes that can be neither touched nor charged
+// until Lekot commits a part of it, so that reserving for a huge announced
+// count costs nothing, under strict overcommit too. Large pages are asked
+// for, since mapping hundreds of megabytes 4 KiB at a time costs more than
+// reading the input. Returns nullptr when there is no room, or no such thing
+// here.
+static void* Lefoglal(std::size_t n) {
+#if defined(_WIN32)
+  return VirtualAlloc(nullptr, n, MEM_RESERVE, PAGE_NOACCESS);
+#elif defined(MAP_ANONYMOUS)
+  void* p = mmap(nullptr, n, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+#if defined(MADV_HUGEPAGE)
+  madvise(p, n, MADV_HUGEPAGE);
+#endif
+  return p;
+#else
+  (void)n;
+  return nullptr;
+#endif
+}
+
+// Commits n bytes at p, page-aligned inside a block from Lefoglal, for reading
+// and writing; false when the system has no room to charge them to.
+static bool Lekot(void* p, std::size_t n) {
+#if defined(_WIN32)
+  return VirtualAlloc(p, n, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+#elif defined(MAP_ANONYMOUS)
+  return mprotect(p, n, PROT_READ | PROT_WRITE) == 0;
+#else
+  (void)p, (void)n;
+  return false;
+#endif
+}
+
+// Releases a whole block of n bytes from Lefoglal.
+static void Elenged(void* p, std::size_t n) {
+#if defined(_WIN32)
+  (void)n;
+  VirtualFree(p, 0, MEM_RELEASE);
+#elif defined(MAP_ANONYMOUS)
+  munmap(p, n);
+#else
+  (void)p, (void)n;
+#endif
+}
+
+// Faults in n committed bytes at p, so that the system clears their pages now
+// rather than at their first write; false when it will not.
+[[maybe_unused]] static bool Behiv(void* p, std::size_t n) {
+#if defined(SZAMLALO_ELORE)
+  return madvise(p, n, MADV_POPULATE_WRITE) == 0;
+#else
+  (void)p, (void)n;
+  return false;
+#endif
+}
