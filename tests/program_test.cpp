@@ -387,37 +387,52 @@ TEST(Streams, OnlyATerminalIsTakenForAConsole) {
   close(terminal);
 }
 
+// Every write to stdout, as it comes: stdout is replaced by an unbuffered
+// stream that records each fwrite, until the log is destroyed.
+struct WriteLog {
+  std::vector<std::size_t> writes;
+  std::string out;
+  std::FILE* const saved = stdout;
+
+  WriteLog() {
+    cookie_io_functions_t record{};
+    record.write = [](void* to, const char* p, std::size_t n) -> ssize_t {
+      auto* log = static_cast<WriteLog*>(to);
+      log->writes.push_back(n);
+      log->out.append(p, n);
+      return static_cast<ssize_t>(n);
+    };
+    stdout = fopencookie(this, "w", record);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+  }
+  ~WriteLog() {
+    std::fclose(stdout);
+    stdout = saved;
+  }
+};
+
 // A console is read and written in pieces of at most 4 KiB; pipes and files in
-// whole buffers. Each write to stdout is recorded through a stream that takes
-// every fwrite as it comes.
+// whole buffers.
 TEST(Streams, AConsoleIsReadAndWrittenInPiecesOfAtMost4KiB) {
   std::string input = "30000";
   for (int i = 0; i < 30000; ++i) input += " 7";
   for (const bool console : {true, false}) {
     std::vector<std::size_t> writes;
     std::string out;
-    std::FILE* const saved = stdout;
-    cookie_io_functions_t record{};
-    record.write = [](void* to, const char* p, std::size_t n) -> ssize_t {
-      auto* seen = static_cast<std::pair<std::vector<std::size_t>*, std::string*>*>(to);
-      seen->first->push_back(n);
-      seen->second->append(p, n);
-      return static_cast<ssize_t>(n);
-    };
-    std::pair<std::vector<std::size_t>*, std::string*> seen{&writes, &out};
-    stdout = fopencookie(&seen, "w", record);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
     SetInput(input);
     bemenet.Darab(console);
     KiDarab(console);
     Szam count;
     bemenet.Szamot(count);
     const std::size_t first_read = 5 + bemenet.Elore();  // the count's five digits and what was read after
-    SetInput(input);
-    Beolvas();
-    Kiurit();
-    std::fclose(stdout);
-    stdout = saved;
+    {
+      WriteLog log;
+      SetInput(input);
+      Beolvas();
+      Kiurit();
+      writes = log.writes;
+      out = log.out;
+    }
     bemenet.Darab(false);
     KiDarab(false);
 
@@ -431,6 +446,26 @@ TEST(Streams, AConsoleIsReadAndWrittenInPiecesOfAtMost4KiB) {
       EXPECT_GT(largest, sizeof ki / 2);
     }
   }
+}
+
+// Reading a file never waits, so the output is handed on only when its
+// buffer fills or the run ends, however many refills the input takes: here
+// about fifty, with under 64 KiB of prompts.
+TEST(Streams, OutputLeavesInOnePieceWhileInputComesFromAFile) {
+  std::string input = "3000";
+  for (int i = 0; i < 3000; ++i) input += std::string(1000, ' ') + "7";
+  SetInput(input);
+  std::vector<std::size_t> writes;
+  std::string out;
+  {
+    WriteLog log;
+    Beolvas();
+    Kiurit();
+    writes = log.writes;
+    out = log.out;
+  }
+  EXPECT_EQ(out, model::Dialogue(input).out.substr(0, out.size()));
+  EXPECT_EQ(writes.size(), 1u) << "the output was handed on before the buffer filled";
 }
 
 TEST(Count, CountsValuesFromOneToFiftyOncePerOccurrence) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Mutation pass: how many slips in src/main.cpp would the tests catch?
+"""Mutation pass: how many slips in the program's source (src/) would the tests catch?
 
 Makes single-point changes to the program's source, each the size of a real
 slip (a comparison flipped, a bound off by one, && for ||, a call or a step
@@ -31,7 +31,7 @@ import sys
 import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-SOURCE = "src/main.cpp"
+SOURCES = sorted(os.path.join("src", f) for f in os.listdir(os.path.join(ROOT, "src")) if f.endswith((".cpp", ".hpp")))
 
 # (name, pattern, replacement): each match of a pattern on a code line is one mutant.
 OPERATORS = [
@@ -106,7 +106,7 @@ def definitions(lines, names):
 
 
 def mutants(lines, only_in=None):
-    """Yields (line number, description, mutated source) for every mutant."""
+    """Yields (line number, description, mutated file) for every mutant of one file."""
     skipped = windows_only(lines)
     kept = definitions(lines, only_in) if only_in else None
     for i, line in enumerate(lines):
@@ -141,9 +141,12 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count(), help="ctest's parallel jobs")
     args = parser.parse_args()
 
-    with open(os.path.join(ROOT, SOURCE)) as f:
-        original = f.readlines()
-    all_mutants = list(mutants(original, args.only_in.split(",") if args.only_in else None))
+    all_mutants = []  # (file, line number, description, mutated file)
+    for source in SOURCES:
+        with open(os.path.join(ROOT, source)) as f:
+            original = f.readlines()
+        for line, what, text in mutants(original, args.only_in.split(",") if args.only_in else None):
+            all_mutants.append((source, line, what, text))
     chosen = range(1, len(all_mutants) + 1)
     if args.sample:
         step = len(all_mutants) / min(args.sample, len(all_mutants))
@@ -152,8 +155,8 @@ def main():
         chosen = [int(k) for k in args.only.split(",")]
     if args.list:
         for k in chosen:
-            line, what, _ = all_mutants[k - 1]
-            print(f"{k:>3} line {line:>3}  {what}")
+            source, line, what, _ = all_mutants[k - 1]
+            print(f"{k:>3} {source}:{line:<3}  {what}")
         print(f"{len(chosen)} of {len(all_mutants)} mutants")
         return
 
@@ -170,13 +173,12 @@ def main():
                 archive = subprocess.run(["git", "archive", args.tests, folder], cwd=ROOT, capture_output=True,
                                          check=True).stdout
                 subprocess.run(["tar", "-x", "-C", scratch], input=archive, check=True)
-        source = os.path.join(scratch, SOURCE)
         if run(["cmake", "--preset", args.preset], scratch).returncode != 0:
             sys.exit("the scratch copy does not configure")
         caught = survived = unbuilt = 0
         for k in chosen:
-            line, what, text = all_mutants[k - 1]
-            with open(source, "w") as f:
+            source, line, what, text = all_mutants[k - 1]
+            with open(os.path.join(scratch, source), "w") as f:
                 f.writelines(text)
             # The reader's own tests first, built alone, which catch most mutants at a
             # third of the cost; only a mutant they miss pays for the whole suite.
@@ -202,7 +204,11 @@ def main():
             if verdict != "does not build":
                 caught += failed
                 survived += not failed
-            print(f"{k:>3} line {line:>3}  {verdict:<14} {what}", flush=True)
+            with open(os.path.join(ROOT, source)) as f:  # the next mutant starts from the whole source
+                original = f.read()
+            with open(os.path.join(scratch, source), "w") as f:
+                f.write(original)
+            print(f"{k:>3} {source}:{line:<3}  {verdict:<14} {what}", flush=True)
         ran = caught + survived
         print(f"caught {caught} of {ran} ({100 * caught / max(ran, 1):.0f}%); {unbuilt} did not build")
     finally:
