@@ -104,34 +104,19 @@ class Bemenet {
   // in `szoveg` when given. Returns the word's length, 0 if input ended
   // before a word began.
   std::uint64_t Szo(Szam& sz, std::string* szoveg = nullptr, std::size_t hely = 0) {
-    for (;;) {
-      while (bp < bv && Ures(*bp)) ++bp;
-      if (bp < bv) break;
-      if (!Tolt()) return 0;
-    }
-    std::uint64_t hossz = 0;
-    do {
-      const char* v = Atalakit(sz, bp, bv);  // the number, if any, ends inside the word
-      while (v < bv && !Ures(*v)) ++v;
-      if (szoveg && szoveg->size() < hely) {
-        szoveg->append(bp, std::min<std::size_t>(static_cast<std::size_t>(v - bp), hely - szoveg->size()));
-      }
-      hossz += static_cast<std::uint64_t>(v - bp);
-      bp = v;
-    } while (bp == bv && Tolt());
-    return hossz;
+    return Kovetkezo() ? Szoban(sz, szoveg, hely) : 0;
   }
 
   // The next word read byte by byte, across refills if it must: sets c when
   // it is accepted. Kept out of line: it is the rare way, and the common one
   // stays small around it.
   [[gnu::noinline]] Talalat Lassan(std::int32_t& c) {
+    if (!Kovetkezo()) return Talalat::nincs;
+    const char elso = *bp;
     Szam sz;
-    std::string elso;
-    const std::uint64_t hossz = Szo(sz, &elso, 1);
-    if (hossz == 0) return Talalat::nincs;
+    const std::uint64_t hossz = Szoban(sz);
     c = Ertek(sz);
-    return Elfogad(c, elso[0], hossz == 1) ? Talalat::elfogadva : Talalat::atugorva;
+    return Elfogad(c, elso, hossz == 1) ? Talalat::elfogadva : Talalat::atugorva;
   }
 
   // Reads values through the kernel's fast path from the whole words
@@ -150,6 +135,31 @@ class Bemenet {
   bool Utantolt() { return bp >= begesz && bv - bp <= static_cast<std::ptrdiff_t>(atvitel) && Tolt(); }
 
  private:
+  // Reads the word at bp, as Szo does.
+  std::uint64_t Szoban(Szam& sz, std::string* szoveg = nullptr, std::size_t hely = 0) {
+    std::uint64_t hossz = 0;
+    do {
+      const char* v = Atalakit(sz, bp, bv);  // the number, if any, ends inside the word
+      while (v < bv && !Ures(*v)) ++v;
+      if (szoveg && szoveg->size() < hely) {
+        szoveg->append(bp, std::min<std::size_t>(static_cast<std::size_t>(v - bp), hely - szoveg->size()));
+      }
+      hossz += static_cast<std::uint64_t>(v - bp);
+      bp = v;
+    } while (bp == bv && Tolt());
+    return hossz;
+  }
+
+  // Skips white space up to the next word, refilling as it must; false when
+  // input ends first.
+  bool Kovetkezo() {
+    for (;;) {
+      while (bp < bv && Ures(*bp)) ++bp;
+      if (bp < bv) return true;
+      if (!Tolt()) return false;
+    }
+  }
+
   // Refills be after the bytes not yet used, which move to its front: a word
   // cut by the end of the last refill is whole again. Called with all of them
   // used, or with at most `atvitel` left (Utantolt); the read never reaches

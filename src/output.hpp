@@ -57,16 +57,21 @@ static void Kiurit() {
   if (!Kiad()) Hiba(stderr, "szamlalo: a kimenet nem irhato");
 }
 
-// Writes n bytes to the output, handing on what is there first if they would
-// not fit, and handing them on at once if they would not fit even then.
-static void Ir(const char* s, std::size_t n) {
-  if (n > sizeof ki - kihossz) {
-    Kiurit();
-    if (n > sizeof ki) {
-      if (!Kuld(s, n)) Hiba(stderr, "szamlalo: a kimenet nem irhato");
-      return;
-    }
+// Writes n bytes to the output when they do not fit after what is there:
+// hands that on first, and these too when they would not fit even then.
+[[gnu::noinline]] static void IrNagy(const char* s, std::size_t n) {
+  Kiurit();
+  if (n > sizeof ki) {
+    if (!Kuld(s, n)) Hiba(stderr, "szamlalo: a kimenet nem irhato");
+    return;
   }
+  std::memcpy(ki, s, n);
+  kihossz = n;
+}
+
+// Writes n bytes to the output.
+static void Ir(const char* s, std::size_t n) {
+  if (n > sizeof ki - kihossz) return IrNagy(s, n);
   std::memcpy(ki + kihossz, s, n);
   kihossz += n;
 }
