@@ -186,6 +186,7 @@ int main() {
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // ki is the buffer: each piece is one write
   bemenet.Darab(Konzol(0));
   KiDarab(Konzol(1));
+  sajatablak = SajatAblak();
   Beolvas();
   const std::int32_t db = Szamol();
   char szam[12];
@@ -194,5 +195,6 @@ int main() {
   Ir(szam, static_cast<std::size_t>(r.ptr - szam));
   Ir("\n");
   Kiurit();
+  Bucsu();
   return 0;
 }

@@ -43,6 +43,19 @@ static bool Kiad() {
   return std::fflush(stdout) == 0 && jo;
 }
 
+// Set when the program's console window is its own, and closes when it ends.
+static bool sajatablak = false;
+
+// The last thing a run does before it ends: in a window of its own, asks for
+// Enter and waits for it, so that the last line can be read before the window
+// closes; elsewhere nothing.
+static void Bucsu() {
+  if (!sajatablak) return;
+  std::fputs("nyomja meg az Entert a kilepeshez\n", stdout);
+  std::fflush(stdout);
+  SorraVar();
+}
+
 // The one way out after a failure: what was written so far still reaches
 // stdout, then the message as one line on `hova`, then exit status 1.
 [[noreturn]] static void Hiba(std::FILE* hova, const char* uzenet) {
@@ -50,6 +63,7 @@ static bool Kiad() {
   std::fputs(uzenet, hova);
   std::fputc('\n', hova);
   std::fflush(hova);
+  Bucsu();
   std::exit(1);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -56,6 +57,20 @@ static bool Konzol(int fd) {
 }
 constexpr unsigned konzoldarab = 4096;
 
+// Whether the program has a console window of its own, which closes as the
+// program ends: it is the only process attached to its console, as when
+// started by a double-click rather than from a Command Prompt or a script, and
+// standard input is that console. Never elsewhere.
+static bool SajatAblak() {
+#ifdef _WIN32
+  DWORD folyamatok[2];
+  DWORD mod;
+  return GetConsoleProcessList(folyamatok, 2) == 1 && GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mod);
+#else
+  return false;
+#endif
+}
+
 // Reads up to n bytes of standard input, waiting only while none is ready.
 // Returns the number read, 0 at the end of input, -1 on a read error.
 static long BemenetResz(char* hova, unsigned n) {
@@ -68,6 +83,14 @@ static long BemenetResz(char* hova, unsigned n) {
     if (k >= 0 || errno != EINTR) return static_cast<long>(k);
   }
 #endif
+}
+
+// Reads standard input up to the end of a line, or of the input.
+static void SorraVar() {
+  char c[256];
+  for (long k; (k = BemenetResz(c, sizeof c)) > 0;) {
+    if (std::memchr(c, '\n', static_cast<std::size_t>(k))) return;
+  }
 }
 
 // Whether a read of standard input returns at once: it is a file, or bytes (or

@@ -1,5 +1,5 @@
-# Checks that PROGRAM is a Windows console program for MACHINE (i386 or amd64)
-# and imports no DLL but Windows' own, reading its PE header and, with OBJDUMP,
+# Checks that PROGRAM is a Windows console program for MACHINE (i386 or amd64),
+# marked large-address-aware, and imports no DLL but Windows' own, reading its PE header and, with OBJDUMP,
 # its import table.
 function(read_le var offset size)
   file(READ "${PROGRAM}" hex OFFSET ${offset} LIMIT ${size} HEX)
@@ -24,6 +24,8 @@ math(EXPR at "${pe} + 4")
 read_le(machine ${at} 2)
 math(EXPR at "${pe} + 24 + 68")
 read_le(subsystem ${at} 2)
+math(EXPR at "${pe} + 4 + 18")
+read_le(characteristics ${at} 2)
 
 set(machines_i386 332)    # IMAGE_FILE_MACHINE_I386
 set(machines_amd64 34404) # IMAGE_FILE_MACHINE_AMD64
@@ -35,6 +37,10 @@ if(NOT machine EQUAL ${machines_${MACHINE}})
 endif()
 if(NOT subsystem EQUAL 3)  # IMAGE_SUBSYSTEM_WINDOWS_CUI
   message(FATAL_ERROR "${PROGRAM} has subsystem ${subsystem}, not the console (3)")
+endif()
+math(EXPR large "${characteristics} & 0x20")  # IMAGE_FILE_LARGE_ADDRESS_AWARE
+if(NOT large)
+  message(FATAL_ERROR "${PROGRAM} is not marked large-address-aware: a 32-bit program gets only 2 GB")
 endif()
 
 execute_process(COMMAND ${OBJDUMP} -p "${PROGRAM}" OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)
@@ -63,4 +69,4 @@ foreach(text VS_VERSION_INFO ProductName FileVersion)
     message(FATAL_ERROR "${PROGRAM} carries no version information (${text} missing)")
   endif()
 endforeach()
-message(STATUS "${PROGRAM}: ${MACHINE} console program with version information; imports ${imports}")
+message(STATUS "${PROGRAM}: ${MACHINE} large-address-aware console program with version information; imports ${imports}")
