@@ -43,6 +43,12 @@ function(slot_prompts var count)
   set(${var} "${text}${piece}" PARENT_SCOPE)
 endfunction()
 
+# What the tests will ask an emulated PC to run: the program and the file for
+# its standard input (blank for none), a line each. See below.
+function(emulator_request program input)
+  set_property(GLOBAL APPEND_STRING PROPERTY emulator_requests "${program}\t${input}\n")
+endfunction()
+
 function(dialogue_case name input want_out want_err want_status)
   set(case ${CMAKE_CURRENT_BINARY_DIR}/dialogue/${name})
   if(WIN32)
@@ -57,13 +63,28 @@ function(dialogue_case name input want_out want_err want_status)
             -DCASE=${case} -DSTATUS=${want_status} -P ${CMAKE_CURRENT_SOURCE_DIR}/run_dialogue_case.cmake)
   set_tests_properties(dialogue.${name} PROPERTIES
     LABELS dialogue ENVIRONMENT "${emulator_environment}" FIXTURES_REQUIRED emulator)
+  emulator_request($<TARGET_FILE:szamlalo> ${case}.in)
 endfunction()
 
-# Wine makes its prefix on first start, which takes seconds and must not happen
-# in several tests at once, and starts its server anew for each program unless
-# one is kept running: one setup test does both for the whole run.
+# The 32-bit Windows program runs under Wine in an emulated PC
+# (tests/win32/), whose restore alone takes seconds. Its setup test makes the
+# PC when there is none yet, then runs every request the tests will make in
+# one go, and the emulator answers each test's run with what that gave.
 set(emulator_environment "")
-if(CMAKE_CROSSCOMPILING_EMULATOR)
+set(emulated_pc ${PROJECT_SOURCE_DIR}/tests/win32/run.sh)
+if(CMAKE_CROSSCOMPILING_EMULATOR STREQUAL emulated_pc)
+  set(emulator_environment "SZVM_DIR=${CMAKE_BINARY_DIR}/vm;SZVM_RESULTS=${CMAKE_BINARY_DIR}/vm-results")
+  add_test(NAME emulator.start COMMAND ${emulated_pc} --batch ${CMAKE_CURRENT_BINARY_DIR}/emulator_requests.txt)
+  add_test(NAME emulator.stop COMMAND ${emulated_pc} --forget)
+  # Making the PC takes minutes, the first time.
+  set_tests_properties(emulator.start PROPERTIES
+    ENVIRONMENT "${emulator_environment}" FIXTURES_SETUP emulator TIMEOUT 3600)
+  set_tests_properties(emulator.stop PROPERTIES ENVIRONMENT "${emulator_environment}" FIXTURES_CLEANUP emulator)
+elseif(CMAKE_CROSSCOMPILING_EMULATOR)
+  # Wine makes its prefix on first start, which takes seconds and must not
+  # happen in several tests at once, and starts its server anew for each
+  # program unless one is kept running: one setup test does both for the
+  # whole run.
   set(emulator_environment "WINEDEBUG=-all;WINEPREFIX=${CMAKE_BINARY_DIR}/wine")
   add_test(NAME emulator.start COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/start_wine.sh)
   add_test(NAME emulator.stop COMMAND wineserver -k)
