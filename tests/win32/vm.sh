@@ -8,8 +8,8 @@
 #   vm.sh job DIR JOB RESULT   runs the job folder JOB in the machine, once,
 #                              and unpacks what it returns into RESULT
 #
-# A job is a folder with `batch.sh` and whatever it needs; the guest copies it
-# to /job, runs `sh /job/batch.sh`, and hands back its /out folder. Job and
+# A job is a folder with `batch.sh` and whatever it needs; the guest unpacks
+# it, runs `bash batch.sh JOB OUT` (guest-init.sh) and hands back OUT. Job and
 # result travel as tar archives on raw disks, so bytes come back unchanged.
 #
 # DIR holds the kernel, an initrd, root.img (Debian 12 with wine and
@@ -46,12 +46,16 @@ qemu() {  # qemu DIR MODE ROOT-DRIVE JOB-IMG RESULT-IMG CONSOLE [qemu options]
 
 blank_disk() { rm -f "$1" && truncate -s "$disk_bytes" "$1"; }
 
-# The host's own Debian mirror: there may be no other way out.
+# The host's own Debian mirror: there may be no other way out. Sources that
+# name Debian first, before any other repository the host has.
 mirrors() {
-  {
+  local all
+  all=$({
     sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/*.sources 2>/dev/null
     sed -n 's/^deb \(\[[^]]*\] \)*\([^ ]*\) .*/\2/p' /etc/apt/sources.list 2>/dev/null
-  } | tr ' ' '\n' | grep -E '^(https?|file):' || true
+  } | tr ' ' '\n' | grep -E '^(https?|file):' || true)
+  grep -i debian <<<"$all" || true
+  grep -vi debian <<<"$all" || true
 }
 
 # The machine is made in three steps, each kept while what it is made from is
