@@ -8,16 +8,45 @@ set(ASK "hany elem lesz: ")
 set(COUNT_ERROR "szamlalo: hibas elemszam: 0 es 2147483647 kozotti egesz szamot kerek\n")
 set(INPUT_ENDED "szamlalo: a bemenet veget ert, mielott minden ertek megerkezett\n")
 
-# The value prompts for slots 0 to count - 1, in `var`.
+# The value prompts for slots 0 to count - 1, in `var`. Past the first
+# hundred they are made a hundred at a time, from one block in which only the
+# hundreds differ, and gathered in pieces: a prompt at a time, a long text
+# takes CMake minutes.
 function(slot_prompts var count)
+  set(block "")
+  foreach(i RANGE 99)
+    if(i LESS 10)
+      set(i "0${i}")
+    endif()
+    string(APPEND block "kerem az @H@${i}. erteket")
+  endforeach()
   set(text "")
-  if(count GREATER 0)
-    math(EXPR last "${count} - 1")
-    foreach(i RANGE ${last})
-      string(APPEND text "kerem az ${i}. erteket")
-    endforeach()
-  endif()
-  set(${var} "${text}" PARENT_SCOPE)
+  set(piece "")
+  set(i 0)
+  while(i LESS count)
+    math(EXPR left "${count} - ${i}")
+    if(i GREATER_EQUAL 100 AND left GREATER_EQUAL 100)
+      math(EXPR h "${i} / 100")
+      string(REPLACE "@H@" "${h}" hundred "${block}")
+      string(APPEND piece "${hundred}")
+      math(EXPR i "${i} + 100")
+    else()
+      string(APPEND piece "kerem az ${i}. erteket")
+      math(EXPR i "${i} + 1")
+    endif()
+    string(LENGTH "${piece}" n)
+    if(n GREATER 30000)
+      string(APPEND text "${piece}")
+      set(piece "")
+    endif()
+  endwhile()
+  set(${var} "${text}${piece}" PARENT_SCOPE)
+endfunction()
+
+# What the tests will ask an emulated PC to run: the program and the file for
+# its standard input (blank for none), a line each. See below.
+function(emulator_request program input)
+  set_property(GLOBAL APPEND_STRING PROPERTY emulator_requests "${program}\t${input}\n")
 endfunction()
 
 function(dialogue_case name input want_out want_err want_status)
@@ -34,13 +63,28 @@ function(dialogue_case name input want_out want_err want_status)
             -DCASE=${case} -DSTATUS=${want_status} -P ${CMAKE_CURRENT_SOURCE_DIR}/run_dialogue_case.cmake)
   set_tests_properties(dialogue.${name} PROPERTIES
     LABELS dialogue ENVIRONMENT "${emulator_environment}" FIXTURES_REQUIRED emulator)
+  emulator_request($<TARGET_FILE:szamlalo> ${case}.in)
 endfunction()
 
-# Wine makes its prefix on first start, which takes seconds and must not happen
-# in several tests at once, and starts its server anew for each program unless
-# one is kept running: one setup test does both for the whole run.
+# The 32-bit Windows program runs under Wine in an emulated PC
+# (tests/win32/), whose restore alone takes seconds. Its setup test makes the
+# PC when there is none yet, then runs every request the tests will make in
+# one go, and the emulator answers each test's run with what that gave.
 set(emulator_environment "")
-if(CMAKE_CROSSCOMPILING_EMULATOR)
+set(emulated_pc ${PROJECT_SOURCE_DIR}/tests/win32/run.sh)
+if(CMAKE_CROSSCOMPILING_EMULATOR STREQUAL emulated_pc)
+  set(emulator_environment "SZVM_DIR=${CMAKE_BINARY_DIR}/vm;SZVM_RESULTS=${CMAKE_BINARY_DIR}/vm-results")
+  add_test(NAME emulator.start COMMAND ${emulated_pc} --batch ${CMAKE_CURRENT_BINARY_DIR}/emulator_requests.txt)
+  add_test(NAME emulator.stop COMMAND ${emulated_pc} --forget)
+  # Making the PC takes minutes, the first time.
+  set_tests_properties(emulator.start PROPERTIES
+    ENVIRONMENT "${emulator_environment}" FIXTURES_SETUP emulator TIMEOUT 3600)
+  set_tests_properties(emulator.stop PROPERTIES ENVIRONMENT "${emulator_environment}" FIXTURES_CLEANUP emulator)
+elseif(CMAKE_CROSSCOMPILING_EMULATOR)
+  # Wine makes its prefix on first start, which takes seconds and must not
+  # happen in several tests at once, and starts its server anew for each
+  # program unless one is kept running: one setup test does both for the
+  # whole run.
   set(emulator_environment "WINEDEBUG=-all;WINEPREFIX=${CMAKE_BINARY_DIR}/wine")
   add_test(NAME emulator.start COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/start_wine.sh)
   add_test(NAME emulator.stop COMMAND wineserver -k)
@@ -90,3 +134,19 @@ failed(count_far_past_32_bits "99999999999999999999 1\n" 0 "${COUNT_ERROR}")
 failed(input_ends_early "3 1 2\n" 3 "${INPUT_ENDED}")
 failed(input_ends_after_rejected_word "1 abc\n" 1 "${INPUT_ENDED}")
 failed(count_larger_than_input "2147483647 1 2 3\n" 4 "${INPUT_ENDED}")
+
+# A long run, through the input's and the output's buffers many times over:
+# 100000 values, a hundred different ones a thousand times, a word passed
+# over after each hundred. Its result is counted here from the hundred.
+set(hundred "")
+set(in_range 0)
+foreach(i RANGE 99)
+  math(EXPR value "${i} * 37 % 101 - 25")
+  string(APPEND hundred "${value}\n")
+  if(value GREATER_EQUAL 1 AND value LESS_EQUAL 50)
+    math(EXPR in_range "${in_range} + 1")
+  endif()
+endforeach()
+string(REPEAT "${hundred}abc\n" 1000 values)
+math(EXPR in_range "${in_range} * 1000")
+counted(hundred_thousand_values "100000\n${values}" 100000 ${in_range})
