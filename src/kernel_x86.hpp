@@ -1,14 +1,20 @@
-// The white-space scanner's vector forms for x86 processors, compiled where
-// the platform says the processor has them. Each does exactly what the
-// portable form in kernel.hpp does: bit j of ures[i] is set when byte
-// 8 * i + j of the `blokkok` 64-byte blocks from p is white space. x86 stores
-// the lowest byte first, so a block's 64 bits are its 8 bytes of the map.
+// The kernel's vector forms for x86 processors, compiled where the platform
+// says the processor has them. Each scanner does exactly what the portable
+// form in kernel.hpp does: bit j of ures[i] is set when byte 8 * i + j of the
+// `blokkok` 64-byte blocks from p is white space. x86 stores the lowest byte
+// first, so a block's 64 bits are its 8 bytes of the map. The AVX2 fast path
+// keeps Mag's contract and gives Mag's results.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "kernel.hpp"
 #include "platform.hpp"
 
 #ifdef SZAMLALO_SSE2
@@ -48,5 +54,142 @@ __attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t 
     }
     std::memcpy(ures + 8 * b, &maszk, 8);
   }
+}
+
+// Which of four slots to keep, for each set of words passed over (bit i for
+// the i-th): the 32-bit lanes of the values kept, in order, for
+// _mm256_permutevar8x32_epi32, and how many.
+struct Tomorites {
+  alignas(32) std::int32_t savok[16][8];
+  std::uint8_t hany[16];
+};
+static constexpr Tomorites tomorites = [] {
+  Tomorites t{};
+  for (unsigned elvet = 0; elvet < 16; ++elvet) {
+    unsigned k = 0;
+    for (unsigned i = 0; i < 4; ++i) {
+      if (!(elvet >> i & 1)) t.savok[elvet][k++] = static_cast<std::int32_t>(2 * i);
+    }
+    t.hany[elvet] = static_cast<std::uint8_t>(k);
+  }
+  return t;
+}();
+
+// Converts the four words starting at s[0..3] and writes the accepted values
+// from hova on, in four slots; returns how many were accepted, or -1 (having
+// written nothing) when a word has eight digits or more after its sign, which
+// Szamertek takes. Each word's first 8 bytes fill one 64-bit lane. A sign
+// counts as a leading 0, so that one byte's test sets the lane's sign apart
+// from its digits. The leading digits are moved to the top of their lane with
+// zeros below, by eight bits for each byte after them (summed by psadbw), and
+// combined in pairs, fours and eights by multiply-adds. A word is passed over
+// by the permutation that packs the others, without a branch.
+__attribute__((target("avx2"), always_inline)) static inline int NegyAvx2(const char* const* s,
+                                                                          std::int32_t* hova) {
+  std::int64_t b[4];
+  for (unsigned i = 0; i < 4; ++i) std::memcpy(&b[i], s[i], 8);
+  const __m256i v = _mm256_set_epi64x(b[3], b[2], b[1], b[0]);
+  const __m256i nulla = _mm256_setzero_si256(), elso = _mm256_set1_epi64x(0xFF);
+  const __m256i t0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+  const __m256i minusz = _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('-' - '0'));
+  const __m256i jel =
+      _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('+' - '0'))), elso);
+  const __m256i negativ = _mm256_cmpeq_epi64(_mm256_and_si256(minusz, elso), elso);
+  const __m256i t = _mm256_andnot_si256(jel, t0);
+  const __m256i nemjegy =
+      _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(9)), t), _mm256_set1_epi8(-1));
+  // The leading digits: every bit below the lowest of the first byte that is
+  // not one; all 64 when there is none, and then the number may go on.
+  const __m256i elol =
+      _mm256_sub_epi64(_mm256_and_si256(nemjegy, _mm256_sub_epi64(nulla, nemjegy)), _mm256_set1_epi64x(1));
+  if (_mm256_movemask_pd(_mm256_castsi256_pd(elol)) != 0) return -1;
+  const __m256i tolas = _mm256_sad_epu8(_mm256_andnot_si256(elol, _mm256_set1_epi8(8)), nulla);
+  __m256i x = _mm256_sllv_epi64(t, tolas);
+  x = _mm256_maddubs_epi16(x, _mm256_set1_epi16(0x010A));
+  x = _mm256_madd_epi16(x, _mm256_set1_epi32(0x00010064));
+  x = _mm256_add_epi64(_mm256_mul_epu32(x, _mm256_set1_epi64x(10000)), _mm256_srli_epi64(x, 32));
+  x = _mm256_sub_epi64(_mm256_xor_si256(x, negativ), negativ);
+  // Passed over: 0, unless the word is '0' and white space.
+  const __m256i d = _mm256_sub_epi8(v, _mm256_set1_epi8(9));
+  const __m256i ures = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')),
+                                       _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(4)), d));
+  const __m256i pontosan = _mm256_and_si256(
+      _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('0')), _mm256_srli_epi64(ures, 8)), elso);
+  const __m256i elvet = _mm256_andnot_si256(_mm256_cmpeq_epi64(pontosan, elso), _mm256_cmpeq_epi64(x, nulla));
+  const auto m = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(elvet)));
+  const __m256i sav = _mm256_load_si256(reinterpret_cast<const __m256i*>(tomorites.savok[m]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(hova),
+                   _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(x, sav)));
+  return tomorites.hany[m];
+}
+
+// Mag with four words converted at a time. The starts of a few blocks are
+// listed first, a test a block rather than a word, so that four can be taken
+// whichever blocks they lie in; up to three left over wait for the next
+// blocks. Four are taken at a time only while more than four slots are free,
+// so the list cannot fill up among them; the rest go one at a time.
+__attribute__((target("avx2"))) static const char* MagAvx2(const char* p, const char* e, std::int32_t* hova,
+                                                           std::size_t& db, UresFv ures) {
+  assert(db > 0 && p <= e && (p == e || Ures(e[-1])));
+  std::int32_t* const elso = hova;           // the first value's slot
+  std::int32_t* const veg = hova + db;       // past the last one's
+  static constexpr std::size_t csoport = 8;  // blocks mapped at a time
+  unsigned char terkep[8 * csoport];         // their white-space bits
+  // Their starts, after up to three left over; a block's are written four
+  // at a time, up to three past its last.
+  const char* kezdek[3 + 32 * csoport + 3];
+  std::size_t n = 0;        // starts listed
+  std::uint64_t elozo = 1;  // the byte before the block is white space; p counts as after it
+  for (const char* blokk = p; blokk < e;) {
+    const std::size_t blokkok = std::min(csoport, static_cast<std::size_t>(e - blokk + 63) / 64);
+    ures(blokk, blokkok, terkep);
+    for (std::size_t b = 0; b < blokkok; ++b, blokk += 64) {
+      const std::uint64_t w = Betolt(terkep + 8 * b);
+      std::uint64_t kezd = ~w & (w << 1 | elozo) & Elotte(e, blokk);
+      elozo = w >> 63;
+      const char** k = kezdek + n;
+      n += static_cast<std::size_t>(std::popcount(kezd));
+      while (kezd != 0) {
+        for (unsigned i = 0; i < 4; ++i) {
+          *k++ = blokk + std::countr_zero(kezd);
+          kezd &= kezd - 1;
+        }
+      }
+    }
+    std::size_t i = 0;
+    for (; n - i >= 4 && veg - hova > 4; i += 4) {
+      const int k = NegyAvx2(kezdek + i, hova);
+      if (k >= 0) {
+        hova += k;
+        continue;
+      }
+      for (unsigned j = 0; j < 4; ++j) {
+        const char* const s = kezdek[i + j];
+        const std::int32_t c = Szamertek(s);
+        if (Elfogad(c, s[0], Ures(s[1]))) *hova++ = c;
+      }
+    }
+    if (blokk < e && veg - hova > 4) {
+      std::copy(kezdek + i, kezdek + n, kezdek);
+      n -= i;
+      continue;
+    }
+    // The last blocks, or room for four values or fewer: one at a time.
+    for (; i < n; ++i) {
+      const char* const s = kezdek[i];
+      const std::int32_t c = Szamertek(s);
+      if (!Elfogad(c, s[0], Ures(s[1]))) continue;
+      *hova++ = c;
+      if (hova == veg) {
+        const char* v = s;
+        while (!Ures(*v)) ++v;  // the word ends before e
+        db = static_cast<std::size_t>(hova - elso);
+        return v;
+      }
+    }
+    n = 0;
+  }
+  db = static_cast<std::size_t>(hova - elso);
+  return e;
 }
 #endif
