@@ -122,21 +122,26 @@ static constexpr std::array<Elojel, 256> elojelek = [] {
 }
 
 // The number of the word at s, as atoi gives it held at the 32-bit limits. A
-// number of up to seven digits, as nearly every value typed is, takes one
-// 8-byte load after the sign and no branch but the one that sends longer
-// ones to Hosszu; the sign's length and factor come from a byte table. Reads
-// at most 17 bytes from s, and byte by byte past that only within the word.
+// number of up to four digits, as nearly every value typed is, takes one
+// 8-byte load after the sign, two multiplications and no branch but the one
+// that sends longer ones on; the sign's length and factor come from a byte
+// table. Reads at most 17 bytes from s, and byte by byte past that only
+// within the word.
 [[gnu::always_inline]] inline std::int32_t Szamertek(const char* s) {
   const Elojel jel = elojelek[static_cast<unsigned char>(*s)];
   const char* const d = s + jel.hossz;
   const std::uint64_t t = Betolt(d) ^ 0x3030303030303030;
   const std::uint64_t nemjegy = Nemjegy(t);
-  if (nemjegy != 0) [[likely]] {
-    // z is 8 k + 7 for k leading digits; a shift by 64 - 8 k in two steps
-    // leaves none for k = 0.
-    const auto z = static_cast<unsigned>(std::countr_zero(nemjegy));
-    return static_cast<std::int32_t>(Nyolcjegy(t << 8 << (63 - z))) * jel.szorzo;
+  // z is 8 k + 7 for k leading digits, 64 for eight or more.
+  const auto z = static_cast<unsigned>(std::countr_zero(nemjegy));
+  if (z < 40) [[likely]] {
+    // Nyolcjegy's first two steps on the top half, which holds all k.
+    auto v = static_cast<std::uint32_t>(t << (39 - z));
+    v = (v * 0x0A01 >> 8) & 0x00FF00FF;
+    v = v * 0x00640001 >> 16;
+    return static_cast<std::int32_t>(v) * jel.szorzo;
   }
+  if (z < 64) return static_cast<std::int32_t>(Nyolcjegy(t << (71 - z))) * jel.szorzo;
   const std::int64_t x = static_cast<std::int64_t>(Hosszu(d, t)) * jel.szorzo;
   return static_cast<std::int32_t>(std::min<std::int64_t>(x, 2147483647));
 }

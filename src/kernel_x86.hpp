@@ -89,33 +89,32 @@ __attribute__((target("avx2"), always_inline)) static inline int NegyAvx2(const 
   std::int64_t b[4];
   for (unsigned i = 0; i < 4; ++i) std::memcpy(&b[i], s[i], 8);
   const __m256i v = _mm256_set_epi64x(b[3], b[2], b[1], b[0]);
-  const __m256i nulla = _mm256_setzero_si256(), elso = _mm256_set1_epi64x(0xFF);
+  const __m256i nulla = _mm256_setzero_si256(), egy = _mm256_set1_epi64x(1), elso = _mm256_set1_epi64x(0xFF);
   const __m256i t0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
   const __m256i minusz = _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('-' - '0'));
   const __m256i jel =
       _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('+' - '0'))), elso);
-  const __m256i negativ = _mm256_cmpeq_epi64(_mm256_and_si256(minusz, elso), elso);
   const __m256i t = _mm256_andnot_si256(jel, t0);
-  const __m256i nemjegy =
-      _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(9)), t), _mm256_set1_epi8(-1));
-  // The leading digits: every bit below the lowest of the first byte that is
-  // not one; all 64 when there is none, and then the number may go on.
-  const __m256i elol =
-      _mm256_sub_epi64(_mm256_and_si256(nemjegy, _mm256_sub_epi64(nulla, nemjegy)), _mm256_set1_epi64x(1));
+  const __m256i jegy = _mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(9)), t);
+  // The leading digits are the lane's trailing ones, which adding 1 clears;
+  // when all 64 are, the number may go on.
+  const __m256i elol = _mm256_andnot_si256(_mm256_add_epi64(jegy, egy), jegy);
   if (_mm256_movemask_pd(_mm256_castsi256_pd(elol)) != 0) return -1;
   const __m256i tolas = _mm256_sad_epu8(_mm256_andnot_si256(elol, _mm256_set1_epi8(8)), nulla);
   __m256i x = _mm256_sllv_epi64(t, tolas);
   x = _mm256_maddubs_epi16(x, _mm256_set1_epi16(0x010A));
   x = _mm256_madd_epi16(x, _mm256_set1_epi32(0x00010064));
   x = _mm256_add_epi64(_mm256_mul_epu32(x, _mm256_set1_epi64x(10000)), _mm256_srli_epi64(x, 32));
-  x = _mm256_sub_epi64(_mm256_xor_si256(x, negativ), negativ);
-  // Passed over: 0, unless the word is '0' and white space.
-  const __m256i d = _mm256_sub_epi8(v, _mm256_set1_epi8(9));
-  const __m256i ures = _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(' ')),
-                                       _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(4)), d));
-  const __m256i pontosan = _mm256_and_si256(
-      _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('0')), _mm256_srli_epi64(ures, 8)), elso);
-  const __m256i elvet = _mm256_andnot_si256(_mm256_cmpeq_epi64(pontosan, elso), _mm256_cmpeq_epi64(x, nulla));
+  // The value fills the low 32 bits of its lane; a '-' moved to their top
+  // byte makes them negative for psignd, and the 1 keeps the rest.
+  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), egy));
+  // Passed over: 0, unless the word is '0' and white space. A byte is white
+  // space when it is the one of the six with its low four bits.
+  const __m256i tabla = _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
+                                         ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
+  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(tabla, v), v);
+  const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi64(ures, 8));
+  const __m256i elvet = _mm256_cmpeq_epi64(_mm256_or_si256(x, _mm256_and_si256(pontosan, elso)), nulla);
   const auto m = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(elvet)));
   const __m256i sav = _mm256_load_si256(reinterpret_cast<const __m256i*>(tomorites.savok[m]));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(hova),
