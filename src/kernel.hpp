@@ -237,8 +237,9 @@ static void UresSse2(const char* p, std::size_t blokkok, unsigned char* ures);
 #endif
 #if defined(SZAMLALO_AVX2)
 __attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t blokkok, unsigned char* ures);
-__attribute__((target("avx2"))) static const char* MagAvx2(const char* p, const char* e, std::int32_t* hova,
-                                                           std::size_t& db, UresFv ures);
+__attribute__((target("avx2,bmi"))) static const char* MagAvx2(const char* p, const char* e,
+                                                               std::int32_t* hova, std::size_t& db,
+                                                               UresFv ures);
 #endif
 
 // The fastest form of the scanner compiled in that a processor runs, given
@@ -255,10 +256,11 @@ static UresFv LegjobbUres([[maybe_unused]] bool avx2) {
 }
 
 // The fastest form of the fast path compiled in that a processor runs, given
-// whether it runs AVX2.
+// whether it runs AVX2 (the AVX2 form also needs BMI, which every processor
+// with AVX2 has, unless a virtual machine hides it).
 static MagFv LegjobbMag([[maybe_unused]] bool avx2) {
 #if defined(SZAMLALO_AVX2)
-  if (avx2) return MagAvx2;
+  if (avx2 && __builtin_cpu_supports("bmi")) return MagAvx2;
 #endif
   return Mag;
 }

@@ -126,19 +126,23 @@ __attribute__((target("avx2"), always_inline)) static inline int NegyAvx2(const 
 // listed first, a test a block rather than a word, so that four can be taken
 // whichever blocks they lie in; up to three left over wait for the next
 // blocks. Four are taken at a time only while more than four slots are free,
-// so the list cannot fill up among them; the rest go one at a time.
-__attribute__((target("avx2"))) static const char* MagAvx2(const char* p, const char* e, std::int32_t* hova,
-                                                           std::size_t& db, UresFv ures) {
+// so the list cannot fill up among them; the rest go one at a time. BMI's
+// tzcnt gives 64 for no bit, so a block's starts are listed four at a time
+// without a test for each.
+__attribute__((target("avx2,bmi"))) static const char* MagAvx2(const char* p, const char* e,
+                                                               std::int32_t* hova, std::size_t& db,
+                                                               UresFv ures) {
   assert(db > 0 && p <= e && (p == e || Ures(e[-1])));
-  std::int32_t* const elso = hova;           // the first value's slot
-  std::int32_t* const veg = hova + db;       // past the last one's
-  static constexpr std::size_t csoport = 8;  // blocks mapped at a time
-  unsigned char terkep[8 * csoport];         // their white-space bits
+  std::int32_t* const elso = hova;                       // the first value's slot
+  std::int32_t* const veg = hova + db;                   // past the last one's
+  std::int32_t* const negyig = db > 4 ? veg - 4 : elso;  // below it, more than four slots are free
+  static constexpr std::size_t csoport = 8;              // blocks mapped at a time
+  unsigned char terkep[8 * csoport];                     // their white-space bits
   // Their starts, after up to three left over; a block's are written four
   // at a time, up to three past its last.
   const char* kezdek[3 + 32 * csoport + 3];
-  std::size_t n = 0;        // starts listed
-  std::uint64_t elozo = 1;  // the byte before the block is white space; p counts as after it
+  const char** listavege = kezdek;  // past the last start listed
+  std::uint64_t elozo = 1;          // the byte before the block is white space; p counts as after it
   for (const char* blokk = p; blokk < e;) {
     const std::size_t blokkok = std::min(csoport, static_cast<std::size_t>(e - blokk + 63) / 64);
     ures(blokk, blokkok, terkep);
@@ -146,8 +150,8 @@ __attribute__((target("avx2"))) static const char* MagAvx2(const char* p, const 
       const std::uint64_t w = Betolt(terkep + 8 * b);
       std::uint64_t kezd = ~w & (w << 1 | elozo) & Elotte(e, blokk);
       elozo = w >> 63;
-      const char** k = kezdek + n;
-      n += static_cast<std::size_t>(std::popcount(kezd));
+      const char** k = listavege;
+      listavege += std::popcount(kezd);
       while (kezd != 0) {
         for (unsigned i = 0; i < 4; ++i) {
           *k++ = blokk + std::countr_zero(kezd);
@@ -155,27 +159,26 @@ __attribute__((target("avx2"))) static const char* MagAvx2(const char* p, const 
         }
       }
     }
-    std::size_t i = 0;
-    for (; n - i >= 4 && veg - hova > 4; i += 4) {
-      const int k = NegyAvx2(kezdek + i, hova);
-      if (k >= 0) {
-        hova += k;
+    const char* const* k = kezdek;
+    for (; listavege - k > 3 && hova < negyig; k += 4) {
+      const int db4 = NegyAvx2(k, hova);
+      if (db4 >= 0) {
+        hova += db4;
         continue;
       }
       for (unsigned j = 0; j < 4; ++j) {
-        const char* const s = kezdek[i + j];
+        const char* const s = k[j];
         const std::int32_t c = Szamertek(s);
         if (Elfogad(c, s[0], Ures(s[1]))) *hova++ = c;
       }
     }
-    if (blokk < e && veg - hova > 4) {
-      std::copy(kezdek + i, kezdek + n, kezdek);
-      n -= i;
+    if (blokk < e && hova < negyig) {
+      listavege = std::copy(k, const_cast<const char* const*>(listavege), kezdek);
       continue;
     }
     // The last blocks, or room for four values or fewer: one at a time.
-    for (; i < n; ++i) {
-      const char* const s = kezdek[i];
+    for (; k < listavege; ++k) {
+      const char* const s = *k;
       const std::int32_t c = Szamertek(s);
       if (!Elfogad(c, s[0], Ures(s[1]))) continue;
       *hova++ = c;
@@ -186,7 +189,7 @@ __attribute__((target("avx2"))) static const char* MagAvx2(const char* p, const 
         return v;
       }
     }
-    n = 0;
+    listavege = kezdek;
   }
   db = static_cast<std::size_t>(hova - elso);
   return e;

@@ -45,7 +45,7 @@ struct Kernel {
 inline std::vector<Kernel> Kernels() {
   std::vector<Kernel> forms = {{"scalar", Mag}};
 #ifdef SZAMLALO_AVX2
-  if (Avx2()) forms.push_back({"AVX2", MagAvx2});
+  if (LegjobbMag(Avx2()) == MagAvx2) forms.push_back({"AVX2", MagAvx2});
 #endif
   return forms;
 }
