@@ -103,7 +103,8 @@ static constexpr std::array<Elojel, 256> elojelek = [] {
 
 // The magnitude of a number of eight digits or more from d, held at 2^31
 // once past it; t is its first eight digits less '0'. Up to sixteen digits
-// come from the next 8-byte load, longer ones byte by byte.
+// come from the next 8-byte load, longer ones byte by byte unless the first
+// sixteen are already past the limit.
 [[gnu::noinline]] static std::uint64_t Hosszu(const char* d, std::uint64_t t) {
   static constexpr std::uint64_t tizhatvany[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
   const std::uint64_t u = Betolt(d + 8) ^ 0x3030303030303030;
@@ -113,7 +114,10 @@ static constexpr std::array<Elojel, 256> elojelek = [] {
     const auto z = static_cast<unsigned>(std::countr_zero(nemjegy));  // 8 k + 7 for k more digits
     return std::min(Nyolcjegy(t) * tizhatvany[z / 8] + Nyolcjegy(u << 8 << (63 - z)), plafon);
   }
-  std::uint64_t a = std::min(Nyolcjegy(t) * 100000000 + Nyolcjegy(u), plafon);
+  // Sixteen digits past the limit stay past it whatever follows; below it,
+  // they may be leading zeros.
+  std::uint64_t a = Nyolcjegy(t) * 100000000 + Nyolcjegy(u);
+  if (a >= plafon) return plafon;
   for (const char* q = d + 16;; ++q) {
     const unsigned j = static_cast<unsigned char>(*q) - unsigned{'0'};
     if (j > 9) return a;

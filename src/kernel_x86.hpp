@@ -75,39 +75,77 @@ static constexpr Tomorites tomorites = [] {
   return t;
 }();
 
+// The number of the eight digits, less '0', of each 64-bit lane, the most
+// significant lowest, as Nyolcjegy: pairs, fours and eights by multiply-adds.
+__attribute__((target("avx2"), always_inline)) static inline __m256i NyolcjegyAvx2(__m256i x) {
+  x = _mm256_maddubs_epi16(x, _mm256_set1_epi16(0x010A));
+  x = _mm256_madd_epi16(x, _mm256_set1_epi32(0x00010064));
+  return _mm256_add_epi64(_mm256_mul_epu32(x, _mm256_set1_epi64x(10000)), _mm256_srli_epi64(x, 32));
+}
+
+// The bytes of each lane that lead it without a break, as in `jegy` (0xFF for
+// each that qualifies): the lane's trailing ones, which adding 1 clears.
+__attribute__((target("avx2"), always_inline)) static inline __m256i ElolAvx2(__m256i jegy) {
+  return _mm256_andnot_si256(_mm256_add_epi64(jegy, _mm256_set1_epi64x(1)), jegy);
+}
+
+// Eight bits for each byte of a lane that is not in `elol`.
+__attribute__((target("avx2"), always_inline)) static inline __m256i TolasAvx2(__m256i elol) {
+  return _mm256_sad_epu8(_mm256_andnot_si256(elol, _mm256_set1_epi8(8)), _mm256_setzero_si256());
+}
+
+// The 8 bytes from s[0..3] plus `tol`, one in each lane.
+__attribute__((target("avx2"), always_inline)) static inline __m256i NegyBetolt(const char* const* s,
+                                                                                std::size_t tol) {
+  std::int64_t b[4];
+  for (unsigned i = 0; i < 4; ++i) std::memcpy(&b[i], s[i] + tol, 8);
+  return _mm256_set_epi64x(b[3], b[2], b[1], b[0]);
+}
+
 // Converts the four words starting at s[0..3] and writes the accepted values
 // from hova on, in four slots; returns how many were accepted, or -1 (having
-// written nothing) when a word has eight digits or more after its sign, which
-// Szamertek takes. Each word's first 8 bytes fill one 64-bit lane. A sign
-// counts as a leading 0, so that one byte's test sets the lane's sign apart
-// from its digits. The leading digits are moved to the top of their lane with
-// zeros below, by eight bits for each byte after them (summed by psadbw), and
-// combined in pairs, fours and eights by multiply-adds. A word is passed over
-// by the permutation that packs the others, without a branch.
+// written nothing) when a word has sixteen bytes of sign and digits or more
+// and a number below 2^31 in them, which Szamertek takes. Each word's first 8
+// bytes fill one 64-bit lane. A sign counts as a leading 0, so that one
+// byte's test sets the lane's sign apart from its digits. The leading digits
+// are moved to the top of their lane with zeros below, by eight bits for each
+// byte after them (summed by psadbw), and combined. A word with more goes on
+// into its next 8 bytes, the 16 moved up together as one number. A word is
+// passed over by the permutation that packs the others, without a branch.
 __attribute__((target("avx2"), always_inline)) static inline int NegyAvx2(const char* const* s,
                                                                           std::int32_t* hova) {
-  std::int64_t b[4];
-  for (unsigned i = 0; i < 4; ++i) std::memcpy(&b[i], s[i], 8);
-  const __m256i v = _mm256_set_epi64x(b[3], b[2], b[1], b[0]);
-  const __m256i nulla = _mm256_setzero_si256(), egy = _mm256_set1_epi64x(1), elso = _mm256_set1_epi64x(0xFF);
+  const __m256i v = NegyBetolt(s, 0);
+  const __m256i nulla = _mm256_setzero_si256(), kilenc = _mm256_set1_epi8(9), elso = _mm256_set1_epi64x(0xFF);
   const __m256i t0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
   const __m256i minusz = _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('-' - '0'));
   const __m256i jel =
       _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('+' - '0'))), elso);
   const __m256i t = _mm256_andnot_si256(jel, t0);
-  const __m256i jegy = _mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(9)), t);
-  // The leading digits are the lane's trailing ones, which adding 1 clears;
-  // when all 64 are, the number may go on.
-  const __m256i elol = _mm256_andnot_si256(_mm256_add_epi64(jegy, egy), jegy);
-  if (_mm256_movemask_pd(_mm256_castsi256_pd(elol)) != 0) return -1;
-  const __m256i tolas = _mm256_sad_epu8(_mm256_andnot_si256(elol, _mm256_set1_epi8(8)), nulla);
-  __m256i x = _mm256_sllv_epi64(t, tolas);
-  x = _mm256_maddubs_epi16(x, _mm256_set1_epi16(0x010A));
-  x = _mm256_madd_epi16(x, _mm256_set1_epi32(0x00010064));
-  x = _mm256_add_epi64(_mm256_mul_epu32(x, _mm256_set1_epi64x(10000)), _mm256_srli_epi64(x, 32));
+  const __m256i elol = ElolAvx2(_mm256_cmpeq_epi8(_mm256_min_epu8(t, kilenc), t));
+  __m256i x = NyolcjegyAvx2(_mm256_sllv_epi64(t, TolasAvx2(elol)));
+  if (_mm256_movemask_pd(_mm256_castsi256_pd(elol)) != 0) {
+    const __m256i u = _mm256_sub_epi8(NegyBetolt(s, 8), _mm256_set1_epi8('0'));
+    const __m256i elol2 = ElolAvx2(_mm256_cmpeq_epi8(_mm256_min_epu8(u, kilenc), u));
+    const __m256i tolas = TolasAvx2(elol2);
+    const __m256i felso = _mm256_sllv_epi64(t, tolas);
+    const __m256i also = _mm256_or_si256(
+        _mm256_sllv_epi64(u, tolas), _mm256_srlv_epi64(t, _mm256_sub_epi64(_mm256_set1_epi64x(64), tolas)));
+    __m256i y = _mm256_add_epi64(_mm256_mul_epu32(NyolcjegyAvx2(felso), _mm256_set1_epi64x(100000000)),
+                                 NyolcjegyAvx2(also));
+    // Past 2^31 - 1, or 2^31 after '-', it is held there; the digits after
+    // 16 cannot bring it back, but with fewer the 16 may be leading zeros.
+    const __m256i plafon =
+        _mm256_add_epi64(_mm256_set1_epi64x(2147483647), _mm256_and_si256(minusz, _mm256_set1_epi64x(1)));
+    const __m256i folotte = _mm256_cmpgt_epi64(y, plafon);
+    const __m256i hosszu = _mm256_cmpgt_epi64(nulla, elol);    // the lanes of more than 8 bytes
+    const __m256i tizenhat = _mm256_and_si256(hosszu, elol2);  // of 16 or more
+    if (_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_andnot_si256(folotte, tizenhat))) != 0) return -1;
+    x = _mm256_blendv_epi8(x, _mm256_blendv_epi8(y, plafon, folotte), hosszu);
+  }
   // The value fills the low 32 bits of its lane; a '-' moved to their top
-  // byte makes them negative for psignd, and the 1 keeps the rest.
-  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), egy));
+  // byte makes them negative for psignd, and the 1 keeps the rest; 2^31
+  // negated stays -2^31.
+  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), _mm256_set1_epi64x(1)));
   // Passed over: 0, unless the word is '0' and white space. A byte is white
   // space when it is the one of the six with its low four bits.
   const __m256i tabla = _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
