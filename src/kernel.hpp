@@ -132,12 +132,13 @@ static constexpr std::array<Elojel, 256> elojelek = [] {
 // table. Reads at most 17 bytes from s, and byte by byte past that only
 // within the word.
 [[gnu::always_inline]] inline std::int32_t Szamertek(const char* s) {
-  const Elojel jel = elojelek[static_cast<unsigned char>(*s)];
+  const Elojel& jel = elojelek[static_cast<unsigned char>(*s)];
   const char* const d = s + jel.hossz;
   const std::uint64_t t = Betolt(d) ^ 0x3030303030303030;
   const std::uint64_t nemjegy = Nemjegy(t);
-  // z is 8 k + 7 for k leading digits, 64 for eight or more.
-  const auto z = static_cast<unsigned>(std::countr_zero(nemjegy));
+  // z is 8 k + 7 for k leading digits; bit 63 stands in for a byte after
+  // eight, so that z needs no test for zero.
+  const auto z = static_cast<unsigned>(std::countr_zero(nemjegy | std::uint64_t{1} << 63));
   if (z < 40) [[likely]] {
     // Nyolcjegy's first two steps on the top half, which holds all k.
     auto v = static_cast<std::uint32_t>(t << (39 - z));
@@ -145,7 +146,7 @@ static constexpr std::array<Elojel, 256> elojelek = [] {
     v = v * 0x00640001 >> 16;
     return static_cast<std::int32_t>(v) * jel.szorzo;
   }
-  if (z < 64) return static_cast<std::int32_t>(Nyolcjegy(t << (71 - z))) * jel.szorzo;
+  if (nemjegy != 0) return static_cast<std::int32_t>(Nyolcjegy(t << (71 - z))) * jel.szorzo;
   const std::int64_t x = static_cast<std::int64_t>(Hosszu(d, t)) * jel.szorzo;
   return static_cast<std::int32_t>(std::min<std::int64_t>(x, 2147483647));
 }
