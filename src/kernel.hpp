@@ -146,7 +146,8 @@ static constexpr std::array<Elojel, 256> elojelek = [] {
     v = v * 0x00640001 >> 16;
     return static_cast<std::int32_t>(v) * jel.szorzo;
   }
-  if (nemjegy != 0) return static_cast<std::int32_t>(Nyolcjegy(t << (71 - z))) * jel.szorzo;
+  // z = 63 for seven digits, or for eight when the eighth is a digit too.
+  if (z < 63 || (t >> 56) > 9) return static_cast<std::int32_t>(Nyolcjegy(t << (71 - z))) * jel.szorzo;
   const std::int64_t x = static_cast<std::int64_t>(Hosszu(d, t)) * jel.szorzo;
   return static_cast<std::int32_t>(std::min<std::int64_t>(x, 2147483647));
 }
