@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets and runs each for SECONDS (default 60): the dialogue,
-# the dialogue with every word read the byte-wise way, and the loader. Each
-# input is run by the program and by the model; the run fails on any
-# difference between them, crash, sanitizer report, or input that takes over
-# 5 seconds. New inputs it finds are kept in build/fuzz/corpus, findings in
-# build/fuzz/findings.
+# the dialogue with every word read the byte-wise way, the loader, and the
+# fast path's forms. Each input is run by the program and by the model (the
+# fast path's forms by each other and a byte-wise reading); the run fails on
+# any difference between them, crash, sanitizer report, or input that takes
+# over 5 seconds. New inputs it finds are kept in build/fuzz/corpus, findings
+# in build/fuzz/findings.
 #
 #   fuzz/run.sh [SECONDS]
 set -euo pipefail
@@ -14,7 +15,7 @@ seconds=${1:-60}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 
-for name in dialogue plain loader; do
+for name in dialogue plain loader kernel; do
   seeds=fuzz/corpus/$name
   if [[ $name == plain ]]; then seeds=fuzz/corpus/dialogue; fi
   corpus=build/fuzz/corpus/$name

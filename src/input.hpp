@@ -121,17 +121,15 @@ class Bemenet {
 
   // Reads values through the kernel's fast path from the whole words
   // buffered, into hova, at most db (one at least). Returns how many; fewer
-  // than db when the whole words ran out, or at a word the fast path leaves
-  // to Lassan.
+  // than db only when the whole words ran out.
   std::size_t Gyorsan(std::int32_t* hova, std::size_t db) {
-    bp = Mag(bp, std::max(bp, begesz), hova, db, ures);
+    bp = mag(bp, std::max(bp, begesz), hova, db, ures);
     return db;
   }
 
   // At the end of the whole words, a refill makes the word it cut whole
   // again when that word fits the carry-over. True when it did; false when
-  // Lassan is to read on: a word the fast path left, a longer cut word, or
-  // the end of input.
+  // Lassan is to read on: a longer cut word, or the end of input.
   bool Utantolt() { return bp >= begesz && bv - bp <= static_cast<std::ptrdiff_t>(atvitel) && Tolt(); }
 
  private:
@@ -198,6 +196,7 @@ class Bemenet {
   bool vege = false;                        // stdin has ended: read no more
   std::size_t darab = olvasas;              // the most read from stdin at once
   const UresFv ures = LegjobbUres(Avx2());  // the fastest scanner this processor runs
+  const MagFv mag = LegjobbMag(Avx2());     // and fast path
 };
 
 static Bemenet bemenet;

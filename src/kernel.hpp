@@ -1,7 +1,8 @@
-// The kernel: the white-space scanners, the branch-free conversion and the
+// The kernel: the white-space scanners, the conversion of a whole word and the
 // fast path over whole words. Functions of their arguments alone: no state of
 // the program's, nothing of the program's called, so each can be tested by
-// itself. The vector forms of the scanner are in kernel_x86.hpp.
+// itself. The vector forms of the scanner and of the fast path are in
+// kernel_x86.hpp.
 #pragma once
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kernel_x86.hpp"
+#include "platform.hpp"
 
 // White space: the blank, and tab to carriage return.
 static bool UresBajt(unsigned char u) { return u == ' ' || (u >= '\t' && u <= '\r'); }
@@ -67,19 +68,6 @@ using UresFv = void (*)(const char* p, std::size_t blokkok, unsigned char* ures)
   }
 }
 
-// The fastest form of the scanner compiled in that a processor runs, given
-// whether it runs AVX2.
-static UresFv LegjobbUres([[maybe_unused]] bool avx2) {
-#if defined(SZAMLALO_AVX2)
-  if (avx2) return UresAvx2;
-#endif
-#if defined(SZAMLALO_SSE2)
-  return UresSse2;
-#else
-  return UresHordozhato;
-#endif
-}
-
 // What each byte gives a number that starts with it: the sign's length, 1
 // for '+' and '-', and the factor for the digits' value, -1 for '-'.
 struct Elojel {
@@ -93,53 +81,110 @@ static constexpr std::array<Elojel, 256> elojelek = [] {
   return t;
 }();
 
-// Converts the word at s from one 8-byte load after its sign and without a
-// branch, when its number has at most four digits, as nearly every value typed
-// has; false otherwise, for the byte-wise way. The load may read 9 bytes past
-// the word's first: the caller sees that they can be read.
-[[gnu::always_inline]] static inline bool Gyors(const char* s, std::int32_t& c) {
-  const Elojel& jel = elojelek[static_cast<unsigned char>(*s)];
-  // Digits become 0 to 9 and every other byte something above 9, which sets the
-  // high bit of its byte in `nemjegy`. A carry can only spoil the bytes after
-  // the first that is not a digit, and only that first one counts. Bit 47
-  // stands in for byte 5, so the count of leading digits needs no test for
-  // zero, and five or more are declined: z is 8 k + 7 for k leading digits.
-  const std::uint64_t t = Betolt(s + jel.hossz) ^ 0x3030303030303030;
-  const std::uint64_t nemjegy = ((t + 0x7676767676767676) | t) & 0x8080808080808080;
-  const unsigned z = static_cast<unsigned>(std::countr_zero(nemjegy | std::uint64_t{1} << 47));
-  if (z > 39) return false;
-  // The k digits, the most significant lowest, move to the top of 32 bits with
-  // zeros below them. Multiplying by 10 * 256 + 1 puts ten times each digit
-  // plus the next in the byte above it, the pairs are kept, and multiplying by
-  // 100 * 65536 + 1 puts a hundred times the first pair plus the second in the
-  // upper half. No sum reaches the byte or half above it, and the 32 bits drop
-  // the products that are not wanted.
-  auto v = static_cast<std::uint32_t>(t << (39 - z));
-  v = (v * 0x0A01 >> 8) & 0x00FF00FF;
-  v = v * 0x00640001 >> 16;
-  c = static_cast<std::int32_t>(v) * jel.szorzo;
-  return true;
+// The high bit of each byte of t, bytes less '0', that is not a digit: a digit
+// becomes 0 to 9 and every other byte something above 9 that sets its high bit
+// here. A carry can only spoil the bytes after the first that is not a digit,
+// and only that first one counts.
+[[gnu::always_inline]] inline std::uint64_t Nemjegy(std::uint64_t t) {
+  return ((t + 0x7676767676767676) | t) & 0x8080808080808080;
 }
 
-// How many bytes after the end of its input the fast path may read.
-constexpr std::size_t magutan = 64;
+// The number of eight digits, each less '0', the most significant lowest; to
+// take k < 8 digits, move them to the top with zeros below. Multiplying by
+// 10 * 256 + 1 puts ten times each digit plus the next in the byte above it,
+// then 100 * 2^16 + 1 does the same for pairs and 10000 * 2^32 + 1 for
+// fours: no sum reaches the part above it, and the products not wanted fall
+// out of 64 bits or are masked off.
+[[gnu::always_inline]] inline std::uint64_t Nyolcjegy(std::uint64_t t) {
+  t = (t * 0x0A01 >> 8) & 0x00FF00FF00FF00FF;
+  t = (t * 0x00640001 >> 16) & 0x0000FFFF0000FFFF;
+  return t * 0x0000271000000001 >> 32;
+}
 
-// The fast path: reads the words of [p, e) into hova until `db` values (one
+// The magnitude of a number of eight digits or more from d, held at 2^31
+// once past it; t is its first eight digits less '0'. Up to sixteen digits
+// come from the next 8-byte load, longer ones byte by byte unless the first
+// sixteen are already past the limit.
+[[gnu::noinline]] static std::uint64_t Hosszu(const char* d, std::uint64_t t) {
+  static constexpr std::uint64_t tizhatvany[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  const std::uint64_t u = Betolt(d + 8) ^ 0x3030303030303030;
+  const std::uint64_t nemjegy = Nemjegy(u);
+  constexpr std::uint64_t plafon = 2147483648u;
+  if (nemjegy != 0) {
+    const auto z = static_cast<unsigned>(std::countr_zero(nemjegy));  // 8 k + 7 for k more digits
+    return std::min(Nyolcjegy(t) * tizhatvany[z / 8] + Nyolcjegy(u << 8 << (63 - z)), plafon);
+  }
+  // Sixteen digits past the limit stay past it whatever follows; below it,
+  // they may be leading zeros.
+  std::uint64_t a = Nyolcjegy(t) * 100000000 + Nyolcjegy(u);
+  if (a >= plafon) return plafon;
+  for (const char* q = d + 16;; ++q) {
+    const unsigned j = static_cast<unsigned char>(*q) - unsigned{'0'};
+    if (j > 9) return a;
+    a = std::min(a * 10 + j, plafon);
+  }
+}
+
+// The number of the word at s, as atoi gives it held at the 32-bit limits. A
+// number of up to four digits, as nearly every value typed is, takes one
+// 8-byte load after the sign, two multiplications and no branch but the one
+// that sends longer ones on; the sign's length and factor come from a byte
+// table. Reads at most 17 bytes from s, and byte by byte past that only
+// within the word.
+[[gnu::always_inline]] inline std::int32_t Szamertek(const char* s) {
+  const Elojel& jel = elojelek[static_cast<unsigned char>(*s)];
+  const char* const d = s + jel.hossz;
+  const std::uint64_t t = Betolt(d) ^ 0x3030303030303030;
+  const std::uint64_t nemjegy = Nemjegy(t);
+  // z is 8 k + 7 for k leading digits; bit 63 stands in for a byte after
+  // eight, so that z needs no test for zero.
+  const auto z = static_cast<unsigned>(std::countr_zero(nemjegy | std::uint64_t{1} << 63));
+  if (z < 40) [[likely]] {
+    // Nyolcjegy's first two steps on the top half, which holds all k.
+    auto v = static_cast<std::uint32_t>(t << (39 - z));
+    v = (v * 0x0A01 >> 8) & 0x00FF00FF;
+    v = v * 0x00640001 >> 16;
+    return static_cast<std::int32_t>(v) * jel.szorzo;
+  }
+  // z = 63 for seven digits, or for eight when the eighth is a digit too.
+  if (z < 63 || (t >> 56) > 9) return static_cast<std::int32_t>(Nyolcjegy(t << (71 - z))) * jel.szorzo;
+  const std::int64_t x = static_cast<std::int64_t>(Hosszu(d, t)) * jel.szorzo;
+  return static_cast<std::int32_t>(std::min<std::int64_t>(x, 2147483647));
+}
+
+// How many bytes after the end of its input the fast path may read: a word
+// before the end, converted, reads up to 17 bytes from its start.
+constexpr std::size_t magutan = 64;
+static_assert(magutan >= 17);
+
+// The bytes of the block at `tol` that lie before e, as bits: the starts past
+// e are dropped once a block, not tested once a word.
+[[gnu::always_inline]] inline std::uint64_t Elotte(const char* e, const char* tol) {
+  const auto n = static_cast<std::size_t>(e - tol);
+  return n >= 64 ? ~std::uint64_t{0} : ~std::uint64_t{0} >> (64 - n);
+}
+
+// The fast path: converts the words of [p, e) into hova until `db` values (one
 // at least) are accepted, and returns where it stopped: after the word of the
-// last value once `db` are accepted, at the first word it leaves to the
-// byte-wise way (a number of five digits or more), or at e. A word is
-// accepted as Elfogad says; one that is not is passed over. `db` comes back
-// as the number accepted. `ures` is a form of the white-space scanner.
+// last value once `db` are accepted, otherwise at e. A word is accepted as
+// Elfogad says; one that is not is passed over. `db` comes back as the number
+// accepted; the slots after the last value taken, up to the `db` given, may
+// have been written. `ures` is a form of the white-space scanner. Every form
+// of the fast path (LegjobbMag) keeps this contract and gives the same
+// results.
 //
 // Contract: [p, e) holds whole words only: p is at white space or at the
 // start of a word, whatever comes before it, and e is p or follows white
 // space; the `magutan` bytes from e on can be read, and are not taken for
-// words.
+// words. A word starts before e and ends before e, so the 17 bytes a
+// conversion reads from its start lie within e + magutan, and its longer
+// reads stop at its end.
 //
 // A word starts at a byte that is not white space after one that is, so the
 // starts in a 64-byte block are its white-space bits ANDed with themselves
 // moved up by one; they are taken lowest first. The bits come from `ures`, a
 // few blocks at a time, and never reach further than the block that holds e.
+using MagFv = const char* (*)(const char* p, const char* e, std::int32_t* hova, std::size_t& db, UresFv ures);
 [[maybe_unused]] static const char* Mag(const char* p, const char* e, std::int32_t* hova, std::size_t& db,
                                         UresFv ures) {
   assert(db > 0 && p <= e && (p == e || Ures(e[-1])));
@@ -154,18 +199,12 @@ constexpr std::size_t magutan = 64;
   const auto Terkep = [&terkep, e, ures](const char* tol) {
     ures(tol, std::min(csoport, static_cast<std::size_t>(e - tol + 63) / 64), terkep);
   };
-  // The bytes of the block at `tol` that lie before e, as bits: the starts
-  // past e are dropped once a block, not tested once a word.
-  const auto Elotte = [e](const char* tol) {
-    const auto n = static_cast<std::size_t>(e - tol);
-    return n >= 64 ? ~std::uint64_t{0} : ~std::uint64_t{0} >> (64 - n);
-  };
   const char* blokk = p;  // the block being walked
   std::size_t b = 0;      // its place in the blocks mapped
   Terkep(blokk);
   std::uint64_t w = Betolt(terkep);  // its white-space bits
   // Its starts not yet taken; p counts as after white space.
-  std::uint64_t kezd = ~w & (w << 1 | 1) & Elotte(blokk);
+  std::uint64_t kezd = ~w & (w << 1 | 1) & Elotte(e, blokk);
   for (;;) {
     // A block holds at most 32 starts, so with room for more values than
     // that the list cannot fill up in it, and needs no test for each value.
@@ -173,11 +212,7 @@ constexpr std::size_t magutan = 64;
     while (kezd != 0) {
       const char* const s = blokk + static_cast<unsigned>(std::countr_zero(kezd));
       kezd &= kezd - 1;
-      std::int32_t c;
-      if (!Gyors(s, c)) {
-        db = static_cast<std::size_t>(hova - elso);
-        return s;
-      }
+      const std::int32_t c = Szamertek(s);
       if (c == 0) [[unlikely]] {
         if (!Elfogad(c, s[0], Ures(s[1]))) continue;
       }
@@ -200,6 +235,42 @@ constexpr std::size_t magutan = 64;
     }
     const std::uint64_t elozo = w >> 63;  // the byte before this block is white space
     w = Betolt(terkep + 8 * b);
-    kezd = ~w & (w << 1 | elozo) & Elotte(blokk);
+    kezd = ~w & (w << 1 | elozo) & Elotte(e, blokk);
   }
 }
+
+// The vector forms, defined in kernel_x86.hpp where the platform has them.
+#if defined(SZAMLALO_SSE2)
+static void UresSse2(const char* p, std::size_t blokkok, unsigned char* ures);
+#endif
+#if defined(SZAMLALO_AVX2)
+__attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t blokkok, unsigned char* ures);
+__attribute__((target("avx2,bmi"))) static const char* MagAvx2(const char* p, const char* e,
+                                                               std::int32_t* hova, std::size_t& db,
+                                                               UresFv ures);
+#endif
+
+// The fastest form of the scanner compiled in that a processor runs, given
+// whether it runs AVX2.
+static UresFv LegjobbUres([[maybe_unused]] bool avx2) {
+#if defined(SZAMLALO_AVX2)
+  if (avx2) return UresAvx2;
+#endif
+#if defined(SZAMLALO_SSE2)
+  return UresSse2;
+#else
+  return UresHordozhato;
+#endif
+}
+
+// The fastest form of the fast path compiled in that a processor runs, given
+// whether it runs AVX2 (the AVX2 form also needs BMI, which every processor
+// with AVX2 has, unless a virtual machine hides it).
+static MagFv LegjobbMag([[maybe_unused]] bool avx2) {
+#if defined(SZAMLALO_AVX2)
+  if (avx2 && __builtin_cpu_supports("bmi")) return MagAvx2;
+#endif
+  return Mag;
+}
+
+#include "kernel_x86.hpp"

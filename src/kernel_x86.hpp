@@ -1,14 +1,20 @@
-// The white-space scanner's vector forms for x86 processors, compiled where
-// the platform says the processor has them. Each does exactly what the
-// portable form in kernel.hpp does: bit j of ures[i] is set when byte
-// 8 * i + j of the `blokkok` 64-byte blocks from p is white space. x86 stores
-// the lowest byte first, so a block's 64 bits are its 8 bytes of the map.
+// The kernel's vector forms for x86 processors, compiled where the platform
+// says the processor has them. Each scanner does exactly what the portable
+// form in kernel.hpp does: bit j of ures[i] is set when byte 8 * i + j of the
+// `blokkok` 64-byte blocks from p is white space. x86 stores the lowest byte
+// first, so a block's 64 bits are its 8 bytes of the map. The AVX2 fast path
+// keeps Mag's contract and gives Mag's results.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "kernel.hpp"
 #include "platform.hpp"
 
 #ifdef SZAMLALO_SSE2
@@ -48,5 +54,182 @@ __attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t 
     }
     std::memcpy(ures + 8 * b, &maszk, 8);
   }
+}
+
+// Which of four slots to keep, for each set of words passed over (bit i for
+// the i-th): the 32-bit lanes of the values kept, in order, for
+// _mm256_permutevar8x32_epi32, and how many.
+struct Tomorites {
+  alignas(32) std::int32_t savok[16][8];
+  std::uint8_t hany[16];
+};
+static constexpr Tomorites tomorites = [] {
+  Tomorites t{};
+  for (unsigned elvet = 0; elvet < 16; ++elvet) {
+    unsigned k = 0;
+    for (unsigned i = 0; i < 4; ++i) {
+      if (!(elvet >> i & 1)) t.savok[elvet][k++] = static_cast<std::int32_t>(2 * i);
+    }
+    t.hany[elvet] = static_cast<std::uint8_t>(k);
+  }
+  return t;
+}();
+
+// The number of the eight digits, less '0', of each 64-bit lane, the most
+// significant lowest, as Nyolcjegy: pairs, fours and eights by multiply-adds.
+__attribute__((target("avx2"), always_inline)) static inline __m256i NyolcjegyAvx2(__m256i x) {
+  x = _mm256_maddubs_epi16(x, _mm256_set1_epi16(0x010A));
+  x = _mm256_madd_epi16(x, _mm256_set1_epi32(0x00010064));
+  return _mm256_add_epi64(_mm256_mul_epu32(x, _mm256_set1_epi64x(10000)), _mm256_srli_epi64(x, 32));
+}
+
+// The bytes of each lane that lead it without a break, as in `jegy` (0xFF for
+// each that qualifies): the lane's trailing ones, which adding 1 clears.
+__attribute__((target("avx2"), always_inline)) static inline __m256i ElolAvx2(__m256i jegy) {
+  return _mm256_andnot_si256(_mm256_add_epi64(jegy, _mm256_set1_epi64x(1)), jegy);
+}
+
+// Eight bits for each byte of a lane that is not in `elol`.
+__attribute__((target("avx2"), always_inline)) static inline __m256i TolasAvx2(__m256i elol) {
+  return _mm256_sad_epu8(_mm256_andnot_si256(elol, _mm256_set1_epi8(8)), _mm256_setzero_si256());
+}
+
+// The 8 bytes from s[0..3] plus `tol`, one in each lane.
+__attribute__((target("avx2"), always_inline)) static inline __m256i NegyBetolt(const char* const* s,
+                                                                                std::size_t tol) {
+  std::int64_t b[4];
+  for (unsigned i = 0; i < 4; ++i) std::memcpy(&b[i], s[i] + tol, 8);
+  return _mm256_set_epi64x(b[3], b[2], b[1], b[0]);
+}
+
+// Converts the four words starting at s[0..3] and writes the accepted values
+// from hova on, in four slots; returns how many were accepted, or -1 (having
+// written nothing) when a word has sixteen bytes of sign and digits or more
+// and a number below 2^31 in them, which Szamertek takes. Each word's first 8
+// bytes fill one 64-bit lane. A sign counts as a leading 0, so that one
+// byte's test sets the lane's sign apart from its digits. The leading digits
+// are moved to the top of their lane with zeros below, by eight bits for each
+// byte after them (summed by psadbw), and combined. A word with more goes on
+// into its next 8 bytes, the 16 moved up together as one number. A word is
+// passed over by the permutation that packs the others, without a branch.
+__attribute__((target("avx2"), always_inline)) static inline int NegyAvx2(const char* const* s,
+                                                                          std::int32_t* hova) {
+  const __m256i v = NegyBetolt(s, 0);
+  const __m256i nulla = _mm256_setzero_si256(), kilenc = _mm256_set1_epi8(9), elso = _mm256_set1_epi64x(0xFF);
+  const __m256i t0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+  const __m256i minusz = _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('-' - '0'));
+  const __m256i jel =
+      _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('+' - '0'))), elso);
+  const __m256i t = _mm256_andnot_si256(jel, t0);
+  const __m256i elol = ElolAvx2(_mm256_cmpeq_epi8(_mm256_min_epu8(t, kilenc), t));
+  __m256i x = NyolcjegyAvx2(_mm256_sllv_epi64(t, TolasAvx2(elol)));
+  if (_mm256_movemask_pd(_mm256_castsi256_pd(elol)) != 0) {
+    const __m256i u = _mm256_sub_epi8(NegyBetolt(s, 8), _mm256_set1_epi8('0'));
+    const __m256i elol2 = ElolAvx2(_mm256_cmpeq_epi8(_mm256_min_epu8(u, kilenc), u));
+    const __m256i tolas = TolasAvx2(elol2);
+    const __m256i felso = _mm256_sllv_epi64(t, tolas);
+    const __m256i also = _mm256_or_si256(
+        _mm256_sllv_epi64(u, tolas), _mm256_srlv_epi64(t, _mm256_sub_epi64(_mm256_set1_epi64x(64), tolas)));
+    __m256i y = _mm256_add_epi64(_mm256_mul_epu32(NyolcjegyAvx2(felso), _mm256_set1_epi64x(100000000)),
+                                 NyolcjegyAvx2(also));
+    // Past 2^31 - 1, or 2^31 after '-', it is held there; the digits after
+    // 16 cannot bring it back, but with fewer the 16 may be leading zeros.
+    const __m256i plafon =
+        _mm256_add_epi64(_mm256_set1_epi64x(2147483647), _mm256_and_si256(minusz, _mm256_set1_epi64x(1)));
+    const __m256i folotte = _mm256_cmpgt_epi64(y, plafon);
+    const __m256i hosszu = _mm256_cmpgt_epi64(nulla, elol);    // the lanes of more than 8 bytes
+    const __m256i tizenhat = _mm256_and_si256(hosszu, elol2);  // of 16 or more
+    if (_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_andnot_si256(folotte, tizenhat))) != 0) return -1;
+    x = _mm256_blendv_epi8(x, _mm256_blendv_epi8(y, plafon, folotte), hosszu);
+  }
+  // The value fills the low 32 bits of its lane; a '-' moved to their top
+  // byte makes them negative for psignd, and the 1 keeps the rest; 2^31
+  // negated stays -2^31.
+  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), _mm256_set1_epi64x(1)));
+  // Passed over: 0, unless the word is '0' and white space. A byte is white
+  // space when it is the one of the six with its low four bits.
+  const __m256i tabla = _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
+                                         ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
+  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(tabla, v), v);
+  const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi64(ures, 8));
+  const __m256i elvet = _mm256_cmpeq_epi64(_mm256_or_si256(x, _mm256_and_si256(pontosan, elso)), nulla);
+  const auto m = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(elvet)));
+  const __m256i sav = _mm256_load_si256(reinterpret_cast<const __m256i*>(tomorites.savok[m]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(hova),
+                   _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(x, sav)));
+  return tomorites.hany[m];
+}
+
+// Mag with four words converted at a time. The starts of a few blocks are
+// listed first, a test a block rather than a word, so that four can be taken
+// whichever blocks they lie in; up to three left over wait for the next
+// blocks. Four are taken at a time only while more than four slots are free,
+// so the list cannot fill up among them; the rest go one at a time. BMI's
+// tzcnt gives 64 for no bit, so a block's starts are listed four at a time
+// without a test for each.
+__attribute__((target("avx2,bmi"))) static const char* MagAvx2(const char* p, const char* e,
+                                                               std::int32_t* hova, std::size_t& db,
+                                                               UresFv ures) {
+  assert(db > 0 && p <= e && (p == e || Ures(e[-1])));
+  std::int32_t* const elso = hova;                       // the first value's slot
+  std::int32_t* const veg = hova + db;                   // past the last one's
+  std::int32_t* const negyig = db > 4 ? veg - 4 : elso;  // below it, more than four slots are free
+  static constexpr std::size_t csoport = 8;              // blocks mapped at a time
+  unsigned char terkep[8 * csoport];                     // their white-space bits
+  // Their starts, after up to three left over; a block's are written four
+  // at a time, up to three past its last.
+  const char* kezdek[3 + 32 * csoport + 3];
+  const char** listavege = kezdek;  // past the last start listed
+  std::uint64_t elozo = 1;          // the byte before the block is white space; p counts as after it
+  for (const char* blokk = p; blokk < e;) {
+    const std::size_t blokkok = std::min(csoport, static_cast<std::size_t>(e - blokk + 63) / 64);
+    ures(blokk, blokkok, terkep);
+    for (std::size_t b = 0; b < blokkok; ++b, blokk += 64) {
+      const std::uint64_t w = Betolt(terkep + 8 * b);
+      std::uint64_t kezd = ~w & (w << 1 | elozo) & Elotte(e, blokk);
+      elozo = w >> 63;
+      const char** k = listavege;
+      listavege += std::popcount(kezd);
+      while (kezd != 0) {
+        for (unsigned i = 0; i < 4; ++i) {
+          *k++ = blokk + std::countr_zero(kezd);
+          kezd &= kezd - 1;
+        }
+      }
+    }
+    const char* const* k = kezdek;
+    for (; listavege - k > 3 && hova < negyig; k += 4) {
+      const int db4 = NegyAvx2(k, hova);
+      if (db4 >= 0) {
+        hova += db4;
+        continue;
+      }
+      for (unsigned j = 0; j < 4; ++j) {
+        const char* const s = k[j];
+        const std::int32_t c = Szamertek(s);
+        if (Elfogad(c, s[0], Ures(s[1]))) *hova++ = c;
+      }
+    }
+    if (blokk < e && hova < negyig) {
+      listavege = std::copy(k, const_cast<const char* const*>(listavege), kezdek);
+      continue;
+    }
+    // The last blocks, or room for four values or fewer: one at a time.
+    for (; k < listavege; ++k) {
+      const char* const s = *k;
+      const std::int32_t c = Szamertek(s);
+      if (!Elfogad(c, s[0], Ures(s[1]))) continue;
+      *hova++ = c;
+      if (hova == veg) {
+        const char* v = s;
+        while (!Ures(*v)) ++v;  // the word ends before e
+        db = static_cast<std::size_t>(hova - elso);
+        return v;
+      }
+    }
+    listavege = kezdek;
+  }
+  db = static_cast<std::size_t>(hova - elso);
+  return e;
 }
 #endif

@@ -1,0 +1,225 @@
+// The kernel by itself: the conversion of a whole word against the model, and
+// every form of the fast path this processor runs against the portable one,
+// and that against a plain byte-wise reading, on generated spans of words.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "kernel_check.hpp"
+
+namespace {
+
+using kernel_check::Difference;
+
+// Words on the conversion's edges: every length of digits up to well past
+// the two 8-byte loads, with and without a sign and leading zeros, the 32-bit
+// limits, and bytes next to digits that end a number inside its word.
+std::vector<std::string> EdgeWords() {
+  std::vector<std::string> words = {
+      "0",
+      "-0",
+      "+0",
+      "00",
+      "-",
+      "+",
+      "--5",
+      "+-5",
+      "-+5",
+      "x1",
+      ".5",
+      "/5",
+      ":5",
+      "5/",
+      "5:",
+      "0x1F",
+      "12abc",
+      "1234567x",
+      "12345678x",
+      "123456789012345x",
+      "1234567890123456x",
+      "12345678901234567x",
+      "\x80"
+      "5",
+      "5\x80",
+      "\xff",
+      "2147483646",
+      "2147483647",
+      "2147483648",
+      "2147483649",
+      "-2147483647",
+      "-2147483648",
+      "-2147483649",
+      "+2147483648",
+      "4294967295",
+      "4294967296",
+      "4294967301",
+      "-4294967296",
+      "9223372036854775807",
+      "9223372036854775808",
+      "18446744073709551615",
+      "18446744073709551616",
+      "-18446744073709551617",
+      std::string(10000, '9'),
+      "-" + std::string(10000, '0') + "42",
+  };
+  for (std::size_t k = 1; k <= 40; ++k) {
+    std::string counting;
+    for (std::size_t i = 0; i < k; ++i) counting += static_cast<char>('1' + i % 9);
+    std::string power(k, '0');
+    power[0] = '1';
+    for (const std::string sign : {"", "-", "+"}) {
+      for (const std::string& digits : {std::string(k, '9'), power, std::string(k, '0') + "7", counting}) {
+        words.push_back(sign + digits);
+      }
+      words.push_back(sign + counting + "a7");
+    }
+  }
+  return words;
+}
+
+// The conversion of a whole word gives atoi's value held at the 32-bit
+// limits, whatever white space ends the word, and takes none of the digits
+// after it.
+TEST(Conversion, AWholeWordGivesTheModelsValue) {
+  for (const std::string& word : EdgeWords()) {
+    for (const char end : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+      const std::string text = word + end + "1234567890123456789";
+      EXPECT_EQ(Szamertek(text.data()), model::Atoi(word)) << "word [" << word << "], end " << int{end};
+    }
+  }
+}
+
+// Each edge word, alone and among short words, as the last word before the
+// end of the span, at every place from the start of a 64-byte block: the
+// bytes after the end are digits that must not be taken.
+TEST(FastPath, TakesEachEdgeWordWhereverTheSpanEnds) {
+  for (const std::string& word : EdgeWords()) {
+    for (std::size_t lead = 0; lead < 70; lead += 3) {
+      std::string text(lead, ' ');
+      for (std::size_t i = 0; i < lead / 3; ++i) text += std::to_string(i % 60) + "\n";
+      text += word + " ";
+      const std::size_t end = text.size();
+      text += std::string(magutan, '7');
+      for (const std::size_t room : {std::size_t{1}, lead / 3, lead / 3 + 1, lead / 3 + 2}) {
+        if (room == 0) continue;
+        const std::string difference = Difference(text, 0, end, room);
+        EXPECT_EQ(difference, "") << "word [" << word.substr(0, 40) << "], lead " << lead << ", room "
+                                  << room;
+      }
+    }
+  }
+}
+
+// Room for fewer values than the words given: every form fills exactly that
+// room and not a slot past it, and stops after the word of the last value,
+// wherever that falls in or between blocks of the white-space map, when all
+// of them lie in the first block, end exactly at a block's end, or run past
+// the blocks mapped at once. One-digit words fill a block with as many
+// starts as it can hold, and a word passed over ("00") takes a start but no
+// room.
+TEST(FastPath, FillsExactlyTheRoomItIsGiven) {
+  for (const auto& [lead, count] :
+       {std::pair{0, 120}, {1, 120}, {2, 120}, {63, 120}, {0, 20}, {5, 20}, {0, 32}, {0, 64}, {1, 300}}) {
+    std::string text(static_cast<std::size_t>(lead), ' ');
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (i == 80) text += "00 ";
+      text += std::to_string(i % 9 + 1) + ' ';
+    }
+    const std::size_t end = text.size();
+    for (int i = 0; i < 32; ++i) text += "7 ";
+    for (std::size_t room = 1; room <= static_cast<std::size_t>(count) + 1; ++room) {
+      EXPECT_EQ(Difference(text, 0, end, room), "") << "room " << room << ", lead " << lead;
+    }
+  }
+}
+
+class Generator {
+ public:
+  explicit Generator(std::uint32_t seed) : rng_(seed) {}
+
+  std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
+  bool OneIn(std::size_t n) { return Below(n) == 0; }
+
+  // Any byte but white space.
+  char Solid() {
+    for (;;) {
+      const auto c = static_cast<char>(Below(256));
+      if (!model::IsSpace(c)) return c;
+    }
+  }
+
+  std::string Digits(std::size_t length) {
+    std::string s;
+    if (OneIn(6)) s.append(1 + Below(12), '0');
+    for (std::size_t i = 0; i < length; ++i) s += static_cast<char>('0' + Below(10));
+    return s;
+  }
+
+  std::string Word() {
+    static const char* const fixed[] = {"0",  "00",  "-0", "+0",  "-",   "+",          "0abc",
+                                        "x1", "0.5", ".5", "--5", "+-5", "2147483648", "-2147483649",
+                                        "50", "-50", "51", "1",   "/5",  ":5",         "5:"};
+    std::string w;
+    switch (Below(10)) {
+      case 0:
+        return fixed[Below(std::size(fixed))];
+      case 1:  // any bytes
+        for (std::size_t n = 1 + Below(20); n > 0; --n) w += Solid();
+        return w;
+      case 2:  // a long number, sometimes very long
+        w = Digits(OneIn(20) ? 100 + Below(3000) : 1 + Below(80));
+        break;
+      case 3:
+        w = Digits(5 + Below(12));
+        break;
+      default:  // short, as most values typed are
+        w = Digits(1 + Below(4));
+    }
+    if (OneIn(3)) w = (OneIn(2) ? "-" : "+") + w;
+    if (OneIn(8)) w += Solid();
+    if (OneIn(16)) w += Digits(1 + Below(20));
+    return w;
+  }
+
+  std::string Space() {
+    static const char spaces[] = {' ', '\n', '\t', '\v', '\f', '\r'};
+    std::string s(1, OneIn(2) ? ' ' : spaces[Below(6)]);
+    while (OneIn(5)) s += spaces[Below(6)];
+    if (OneIn(30)) s.append(1 + Below(150), spaces[Below(6)]);
+    return s;
+  }
+
+ private:
+  std::mt19937 rng_;
+};
+
+// Spans meeting the contract, of every kind of word and white space, each
+// after some bytes the span does not hold (ending in white space or not), and
+// ending anywhere in a block before bytes that must not be taken; the room is
+// sometimes smaller than the values, sometimes exactly theirs, sometimes more.
+TEST(FastPath, EveryFormAgreesOnGeneratedSpans) {
+  Generator g(20240611);
+  const std::size_t cases = 20000;
+  for (std::size_t n = 0; n < cases; ++n) {
+    std::string text;
+    for (std::size_t k = g.Below(4) == 0 ? g.Below(70) : 0; k > 0; --k) text += g.OneIn(3) ? ' ' : g.Solid();
+    const std::size_t begin = text.size();
+    if (g.OneIn(2)) text += g.Space();
+    std::size_t words = g.OneIn(10) ? 0 : 1 + g.Below(g.OneIn(4) ? 600 : 40);
+    for (; words > 0; --words) text += g.Word() + g.Space();
+    const std::size_t end = text.size();
+    for (std::size_t i = 0; i < magutan; ++i)
+      text += g.OneIn(2) ? static_cast<char>('0' + g.Below(10)) : g.Solid();
+    const std::size_t values = kernel_check::Reference(text, begin, end, SIZE_MAX).values.size();
+    const std::size_t choices[] = {
+        1, 2, 3, 4, 5, 6, 9, values, values + 1, values + 5, 1 + g.Below(values + 2)};
+    std::size_t room = choices[g.Below(std::size(choices))];
+    if (room > 1 && g.OneIn(4)) --room;
+    room = std::max<std::size_t>(room, 1);
+    const std::string difference = Difference(text, begin, end, room);
+    ASSERT_EQ(difference, "") << "case " << n << ", room " << room << ", span ["
+                              << text.substr(begin, std::min<std::size_t>(end - begin, 300)) << "]";
+  }
+}
+
+}  // namespace
