@@ -264,11 +264,10 @@ static UresFv LegjobbUres([[maybe_unused]] bool avx2) {
 }
 
 // The fastest form of the fast path compiled in that a processor runs, given
-// whether it runs AVX2 (the AVX2 form also needs BMI, which every processor
-// with AVX2 has, unless a virtual machine hides it).
+// whether it runs the AVX2 forms.
 static MagFv LegjobbMag([[maybe_unused]] bool avx2) {
 #if defined(SZAMLALO_AVX2)
-  if (avx2 && __builtin_cpu_supports("bmi")) return MagAvx2;
+  if (avx2) return MagAvx2;
 #endif
   return Mag;
 }

@@ -35,10 +35,12 @@
 #endif
 #endif
 
-// Whether the processor runs AVX2 instructions.
+// Whether the processor runs the AVX2 forms: AVX2, and the BMI instructions
+// beside it, which every processor with AVX2 has unless a virtual machine
+// hides them.
 static bool Avx2() {
 #if defined(SZAMLALO_AVX2)
-  return __builtin_cpu_supports("avx2");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
 #else
   return false;
 #endif

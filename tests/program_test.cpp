@@ -75,7 +75,7 @@ std::vector<std::pair<const char*, UresFv>> Scanners() {
   forms.emplace_back("SSE2", UresSse2);
 #endif
 #ifdef SZAMLALO_AVX2
-  if (__builtin_cpu_supports("avx2")) forms.emplace_back("AVX2", UresAvx2);
+  if (Avx2()) forms.emplace_back("AVX2", UresAvx2);
 #endif
   return forms;
 }
