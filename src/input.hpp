@@ -89,7 +89,7 @@ class Bemenet {
   }
 
   // Bytes read ahead and not used yet.
-  std::size_t Elore() const { return static_cast<std::size_t>(bv - bp); }
+  std::size_t Olvasatlan() const { return static_cast<std::size_t>(bv - bp); }
 
   // Feeds input to the conversion until its number ends, or input does; the
   // byte after the number stays unread.

@@ -152,10 +152,12 @@ static constexpr std::array<Elojel, 256> elojelek = [] {
   return static_cast<std::int32_t>(std::min<std::int64_t>(x, 2147483647));
 }
 
-// How many bytes after the end of its input the fast path may read: a word
-// before the end, converted, reads up to 17 bytes from its start.
+// How many bytes after the end of its input the fast path may read: the
+// scanner maps whole 64-byte blocks, so the block that holds the last byte
+// before the end reaches 63 bytes past it; a word before the end, converted,
+// reads up to 17 bytes from its start.
 constexpr std::size_t magutan = 64;
-static_assert(magutan >= 17);
+static_assert(magutan >= 63 && magutan >= 17);
 
 // The bytes of the block at `tol` that lie before e, as bits: the starts past
 // e are dropped once a block, not tested once a word.

@@ -57,7 +57,8 @@ static void Bucsu() {
 }
 
 // The one way out after a failure: what was written so far still reaches
-// stdout, then the message as one line on `hova`, then exit status 1.
+// stdout, then the message as one line on `hova`, then Bucsu, then exit
+// status 1.
 [[noreturn]] static void Hiba(std::FILE* hova, const char* uzenet) {
   Kiad();
   std::fputs(uzenet, hova);

@@ -1,6 +1,7 @@
-// The platform: every line that differs between systems and processors. Each
-// call here is one system call or one question to the processor, with a
-// branch for each system; nothing here calls the program's own code.
+// The platform: every line that differs between systems and processors, each
+// routine a thin wrapper around the system's calls or the processor's
+// answers, with a branch for each system; nothing here calls the program's
+// own code.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +18,6 @@
 #else
 #include <poll.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,13 +61,15 @@ constexpr unsigned konzoldarab = 4096;
 
 // Whether the program has a console window of its own, which closes as the
 // program ends: it is the only process attached to its console, as when
-// started by a double-click rather than from a Command Prompt or a script, and
-// standard input is that console. Never elsewhere.
+// started by a double-click rather than from a Command Prompt or a script,
+// and standard input and output are that console, so that a request on it is
+// seen and answered there. Never elsewhere.
 static bool SajatAblak() {
 #ifdef _WIN32
   DWORD folyamatok[2];
   DWORD mod;
-  return GetConsoleProcessList(folyamatok, 2) == 1 && GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mod);
+  return GetConsoleProcessList(folyamatok, 2) == 1 && GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mod) &&
+         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mod);
 #else
   return false;
 #endif
@@ -87,8 +89,13 @@ static long BemenetResz(char* hova, unsigned n) {
 #endif
 }
 
-// Reads standard input up to the end of a line, or of the input.
+// Reads standard input up to the end of a line, or of the input. At a
+// console, only a line typed from now on counts: lines typed ahead are
+// dropped first.
 static void SorraVar() {
+#ifdef _WIN32
+  FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+#endif
   char c[256];
   for (long k; (k = BemenetResz(c, sizeof c)) > 0;) {
     if (std::memchr(c, '\n', static_cast<std::size_t>(k))) return;

@@ -95,5 +95,19 @@ got=$(status)
 [ "$got" = 0 ] || fail "exit status $got, want 0"
 tmux -L szamlalo capture-pane -p -t "$case" | grep -qF -- "$pause" && fail "asked for Enter at a shared console"
 
+# A console of its own for input, but output to a file: a request for Enter
+# would not be seen, so none is made.
+start redirected wine "$program" ">" "$work/redirected.out"
+i=0
+until grep -qF 'hany elem lesz:' "$work/redirected.out" 2>/dev/null || [ $i -ge 600 ]; do
+  sleep 0.1
+  i=$((i + 1))
+done
+typing "2 7 99" Enter
+got=$(status)
+[ "$got" = 0 ] || fail "exit status $got, want 0"
+grep -qF -- "az eredmeny: 1" "$work/redirected.out" || fail "no result line in the output file"
+grep -qF -- "$pause" "$work/redirected.out" && fail "asked for Enter with output to a file"
+
 [ $failures -eq 0 ] && echo "console windows: all cases as expected"
 exit $((failures > 0))

@@ -53,6 +53,7 @@ inline std::vector<Kernel> Kernels() {
 // What a fast path did: where it stopped, and the values it took.
 struct Result {
   std::size_t stop = 0;
+  std::size_t taken = 0;  // the count the fast path reports
   std::vector<std::int32_t> values;
   bool wrote_past = false;  // a slot past the room given was written
   bool operator==(const Result&) const = default;
@@ -75,6 +76,7 @@ inline Result Reference(const std::string& text, std::size_t begin, std::size_t 
     if (r.values.size() == room) break;
   }
   r.stop = i;
+  r.taken = r.values.size();
   return r;
 }
 
@@ -92,6 +94,7 @@ inline Result Run(const Kernel& kernel, const Scanner& scanner, const std::strin
   const char* const stop = kernel.run(copy.get() + begin, copy.get() + end, slots.data(), db, scanner.scan);
   Result r;
   r.stop = static_cast<std::size_t>(stop - copy.get());
+  r.taken = db;
   r.values.assign(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(std::min(db, room)));
   r.wrote_past = std::any_of(slots.begin() + static_cast<std::ptrdiff_t>(room), slots.end(),
                              [](std::int32_t v) { return v != unset; });
@@ -100,7 +103,7 @@ inline Result Run(const Kernel& kernel, const Scanner& scanner, const std::strin
 
 inline std::string Shown(const Result& r) {
   std::ostringstream s;
-  s << "stop " << r.stop << ", " << r.values.size() << " values";
+  s << "stop " << r.stop << ", " << r.taken << " taken, " << r.values.size() << " values";
   if (r.wrote_past) s << ", wrote past the room";
   s << ":";
   for (std::size_t i = 0; i < r.values.size() && i < 40; ++i) s << ' ' << r.values[i];

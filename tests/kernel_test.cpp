@@ -90,8 +90,8 @@ TEST(Conversion, AWholeWordGivesTheModelsValue) {
 }
 
 // Each edge word, alone and among short words, as the last word before the
-// end of the span, at every place from the start of a 64-byte block: the
-// bytes after the end are digits that must not be taken.
+// end of the span, at places spread over the first 64-byte blocks: the bytes
+// after the end are digits that must not be taken.
 TEST(FastPath, TakesEachEdgeWordWhereverTheSpanEnds) {
   for (const std::string& word : EdgeWords()) {
     for (std::size_t lead = 0; lead < 70; lead += 3) {

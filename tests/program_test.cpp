@@ -358,7 +358,8 @@ TEST(Streams, AConsoleIsReadAndWrittenInPiecesOfAtMost4KiB) {
     KiDarab(console);
     Szam count;
     bemenet.Szamot(count);
-    const std::size_t first_read = 5 + bemenet.Elore();  // the count's five digits and what was read after
+    const std::size_t first_read =
+        5 + bemenet.Olvasatlan();  // the count's five digits and what was read after
     {
       WriteLog log;
       SetInput(input);
