@@ -54,8 +54,8 @@ OPERATORS = [
 
 # What --quick builds and runs first: the program, the in-process reader tests
 # and the dialogue table.
-QUICK_TARGETS = ["szamlalo", "program_tests", "differential_tests"]
-QUICK_TESTS = r"^(dialogue\.|Conversion\.|Scanner\.|Reader\.|Output\.|Streams\.|Count\.|Differential\.)"
+QUICK_TARGETS = ["szamlalo", "program_tests", "differential_tests", "kernel_tests"]
+QUICK_TESTS = r"^(dialogue\.|Conversion\.|Scanner\.|Reader\.|Output\.|Streams\.|Count\.|Differential\.|FastPath\.)"
 
 # A whole statement on one line that can be left out: a call, an assignment,
 # an increment, a return of a test.
