@@ -38,6 +38,8 @@ std::vector<std::string> EdgeWords() {
       "123456789012345x",
       "1234567890123456x",
       "12345678901234567x",
+      "00000000000000001:",  // leading zeros past sixteen digits, then the byte after '9'
+      "00000000000000000:5",
       "\x80"
       "5",
       "5\x80",
