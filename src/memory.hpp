@@ -21,8 +21,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #endif
 
 // How far ahead of the first `irva` bytes written to a block of `n` the
@@ -42,7 +40,8 @@ static std::size_t Eloreig(std::size_t irva, std::size_t n) {
 // reader only publishes its progress and never wakes it, since a thread woken
 // by another tends to be run on that one's processor. It looks at its stop
 // flag before every step, so Megall returns within one step. Where pages
-// cannot be faulted in ahead, it does nothing.
+// cannot be faulted in ahead, it does nothing. Its thread's stack is small,
+// so that the helper costs no more memory than the pages it faults in.
 class Elore {
  public:
   Elore() = default;
@@ -55,11 +54,15 @@ class Elore {
     allj = false;
     irt = 0;
     lekotott = 0;
-    try {
-      szal = std::thread([this, p, n] { Dolgozik(p, n); });
-    } catch (const std::system_error&) {
-      // No thread to spare: the reader faults the pages in as it goes.
-    }
+    blokk = p;
+    meret = n;
+    constexpr std::size_t verem = 64 << 10;  // far more than a nap and a madvise take
+    const auto fut = [](void* e) -> void* {
+      static_cast<Elore*>(e)->Dolgozik(static_cast<Elore*>(e)->blokk, static_cast<Elore*>(e)->meret);
+      return nullptr;
+    };
+    // With no thread to spare, the reader faults the pages in as it goes.
+    indult = SzalIndit(szal, fut, this, verem);
   }
   // The reader is about to have written the first `irva` bytes; the first
   // `lekotve` are committed.
@@ -69,13 +72,14 @@ class Elore {
   }
   // Stops the thread and waits for it: after this, it touches nothing.
   void Megall() {
-    if (!szal.joinable()) return;
+    if (!indult) return;
     {
       const std::lock_guard<std::mutex> zarva(zar);
       allj = true;
     }
     ebreszt.notify_one();
-    szal.join();
+    SzalBevar(szal);
+    indult = false;
   }
 
  private:
@@ -104,7 +108,10 @@ class Elore {
   std::mutex zar;                        // taken to set allj, so a nap cannot miss it
   std::condition_variable ebreszt;       // ends a nap when the block is done with
   std::atomic<bool> allj{false};         // the block is done with: stop
-  std::thread szal;
+  char* blokk = nullptr;                 // the block the thread works on
+  std::size_t meret = 0;                 // and its bytes
+  Szal szal;
+  bool indult = false;  // the thread runs, or has ended and waits to be joined
 #else
   void Indit(char*, std::size_t) {}
   void Halad(std::size_t, std::size_t) {}
@@ -139,12 +146,14 @@ class Tartalek {
   bool Sajat(const void* p) const { return blokk && p == blokk; }
   // Commits the first `kell` bytes of the list's storage at p, if p is this
   // block; storage from elsewhere is committed already. Commits ahead as far
-  // as Eloreig, and at least doubling, so there are few commits; only what is
-  // needed when the system refuses more. False when it refuses that too.
+  // as Eloreig, and at least doubling, so there are few commits; when the
+  // system refuses more, only the pages that hold the `kell` bytes, so where
+  // a run runs out depends only on what its values need. False when it
+  // refuses that too.
   bool Lekot(const void* p, std::size_t kell) {
     if (!Sajat(p)) return true;
     if (Eloreig(kell, foglalt) > lekotott) {
-      for (const std::size_t uj : {Lapig(std::max(Eloreig(kell, foglalt), 2 * lekotott)), Lapig(kell)}) {
+      for (const std::size_t uj : {Lapig(std::max(Eloreig(kell, foglalt), 2 * lekotott)), Lapra(kell)}) {
         if (uj <= lekotott || ::Lekot(blokk + lekotott, uj - lekotott)) {
           lekotott = std::max(lekotott, uj);
           break;
@@ -169,6 +178,11 @@ class Tartalek {
     if (n >= foglalt || foglalt - n <= lap) return foglalt;
     const auto eleje = reinterpret_cast<std::uintptr_t>(blokk);
     return static_cast<std::size_t>(((eleje + n + lap - 1) & ~(lap - 1)) - eleje);
+  }
+  // n rounded up to whole pages, within the block.
+  std::size_t Lapra(std::size_t n) const {
+    static const std::size_t lap = Lapmeret();
+    return n >= foglalt ? foglalt : std::min(foglalt, (n + lap - 1) / lap * lap);
   }
 
   char* blokk = nullptr;     // the block, or nullptr

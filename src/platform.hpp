@@ -23,6 +23,10 @@
 #include <cerrno>
 #if defined(MADV_POPULATE_WRITE)
 #define SZAMLALO_ELORE 1  // pages can be faulted in ahead, by a helper thread
+#include <limits.h>
+#include <pthread.h>
+
+#include <algorithm>
 #endif
 #endif
 
@@ -166,6 +170,18 @@ static void* Lefoglal(std::size_t n) {
 #endif
 }
 
+// The size of a page: the unit in which memory is committed.
+static std::size_t Lapmeret() {
+#if defined(_WIN32)
+  SYSTEM_INFO rendszer;
+  GetSystemInfo(&rendszer);
+  return rendszer.dwPageSize;
+#else
+  const long lap = sysconf(_SC_PAGESIZE);
+  return lap > 0 ? static_cast<std::size_t>(lap) : 4096;
+#endif
+}
+
 // Commits n bytes at p, page-aligned inside a block from Lefoglal, for reading
 // and writing; false when the system has no room to charge them to.
 static bool Lekot(void* p, std::size_t n) {
@@ -190,6 +206,29 @@ static void Elenged(void* p, std::size_t n) {
   (void)p, (void)n;
 #endif
 }
+
+#if defined(SZAMLALO_ELORE)
+// A thread with a stack of `verem` bytes rather than the system's default,
+// which on Linux is 8 MiB of private memory, charged to a data limit and,
+// under strict overcommit, committed like the list itself.
+struct Szal {
+  pthread_t azon{};
+};
+
+// Starts f(arg) on a thread of its own; false when the system has none to
+// spare.
+static bool SzalIndit(Szal& szal, void* (*f)(void*), void* arg, std::size_t verem) {
+  pthread_attr_t tulajdonsag;
+  if (pthread_attr_init(&tulajdonsag) != 0) return false;
+  const bool jo = pthread_attr_setstacksize(&tulajdonsag, std::max<std::size_t>(verem, PTHREAD_STACK_MIN)) == 0 &&
+                  pthread_create(&szal.azon, &tulajdonsag, f, arg) == 0;
+  pthread_attr_destroy(&tulajdonsag);
+  return jo;
+}
+
+// Waits for the thread to end.
+static void SzalBevar(Szal& szal) { pthread_join(szal.azon, nullptr); }
+#endif
 
 // Faults in n committed bytes at p, so that the system clears their pages now
 // rather than at their first write; false when it will not.

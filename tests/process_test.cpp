@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -318,18 +319,34 @@ TEST(Terminal, EveryPromptIsVisibleWhileTheProgramWaits) {
 // more typing. The word 5 ends at the first end-of-input (the second Ctrl-D:
 // the first only hands over "2 5"); the program must then end for the missing
 // value at once rather than read the terminal again.
-TEST(Terminal, TheEndOfInputAtATerminalEndsTheRunAtOnce) {
+// A new terminal: the master side, on which a test types, and the path of
+// the side the program reads; -1 if the system has none to give.
+int OpenTerminal(std::string& path) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) return -1;
+  if (grantpt(master) != 0 || unlockpt(master) != 0) {
+    close(master);
+    return -1;
+  }
+  path = ptsname(master);
+  return master;
+}
+
+// Run in the child: the terminal at `path` takes the place of the closed stdin.
+std::function<void()> ReadFrom(const std::string& path) {
+  return [path] {
+    const int fd = open(path.c_str(), O_RDWR);
+    if (fd != 0) std::_Exit(126);
+  };
+}
+
+TEST(Terminal, TheEndOfInputAtATerminalEndsTheRunAtOnce) {
+  std::string terminal;
+  const int master = OpenTerminal(terminal);
   ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string terminal = ptsname(master);
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  const pid_t pid = Start(nullptr, fileno(out), Stdout::file, fileno(err), [&terminal] {
-    const int fd = open(terminal.c_str(), O_RDWR);  // takes the place of the closed stdin
-    if (fd != 0) std::_Exit(126);
-  });
+  const pid_t pid = Start(nullptr, fileno(out), Stdout::file, fileno(err), ReadFrom(terminal));
   ASSERT_EQ(write(master, "2 5\x04\x04", 5), 5);
 
   // Wait up to ten seconds for the program to end by itself.
@@ -350,6 +367,182 @@ TEST(Terminal, TheEndOfInputAtATerminalEndsTheRunAtOnce) {
   EXPECT_EQ(ReadAll(err), input_ended);
   std::fclose(out);
   std::fclose(err);
+}
+
+// Lines typed at a terminal arrive whole, each with its line break, however
+// long their numbers: the values of a line are read, and what follows them
+// shown, before the program waits for the next line.
+TEST(Terminal, EveryNumberOfALineTypedIsReadBeforeTheProgramWaits) {
+  std::string terminal;
+  const int master = OpenTerminal(terminal);
+  ASSERT_GE(master, 0);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  std::FILE* err = std::tmpfile();
+  const pid_t pid = Start(nullptr, out[1], Stdout::file, fileno(err), ReadFrom(terminal));
+  close(out[1]);
+
+  const std::string steps[][2] = {
+      {"4\n", "hany elem lesz: kerem az 0. erteket"},
+      {"12345\n", "kerem az 1. erteket"},
+      {"-2147483648 00000000000000000000000000000000000000000000000000000000000000000000000000007\n",
+       "kerem az 2. erteketkerem az 3. erteket"},
+      {"abc 0000000000000000000000000000000000000000000000000000000000000000000000000000000000\n", ""},
+      {"9876543210\n", "az eredmeny: 1\n"},
+  };
+  for (const auto& step : steps) {
+    ASSERT_EQ(write(master, step[0].data(), step[0].size()), static_cast<ssize_t>(step[0].size()));
+    if (!step[1].empty()) {
+      EXPECT_EQ(ReadUntil(out[0], step[1]), step[1]) << "after typing [" << step[0] << "]";
+    }
+  }
+  int status = 0;
+  pid_t ended = 0;
+  for (int tenths = 0; tenths < 100 && ended == 0; ++tenths) {
+    ended = waitpid(pid, &status, WNOHANG);
+    if (ended == 0) usleep(100000);
+  }
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  close(master);
+  close(out[0]);
+  EXPECT_EQ(ended, pid) << "the program waited after the last value";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadAll(err), "");
+  std::fclose(err);
+}
+
+// ---- Under a data limit ----
+
+// A data limit (ulimit -d) counts the private memory a process can write,
+// and the system refuses to commit past it: the one limit under which the
+// list's commits fail. The address sanitizer's shadow memory counts too.
+#ifdef SZAMLALO_ASAN
+#define SKIP_UNDER_A_DATA_LIMIT() \
+  GTEST_SKIP() << "the address sanitizer's shadow memory is charged to a data limit"
+#else
+#define SKIP_UNDER_A_DATA_LIMIT() (void)0
+#endif
+
+std::function<void()> DataLimit(long kib) {
+  return [kib] {
+    const rlimit data{static_cast<rlim_t>(kib) << 10, static_cast<rlim_t>(kib) << 10};
+    setrlimit(RLIMIT_DATA, &data);
+  };
+}
+
+// The private writable memory (VmData) a run holds before its list: the
+// program's, as it waits for the count.
+long DataBeforeTheListKib() {
+  static const long kib = [] {
+    int out[2];
+    if (pipe(out) != 0) return -1L;
+    std::FILE* err = std::tmpfile();
+    int in = -1;
+    const pid_t pid = Start(&in, out[1], Stdout::file, fileno(err));
+    close(out[1]);
+    long found = -1;
+    if (ReadUntil(out[0], "hany elem lesz: ") == "hany elem lesz: ") {
+      std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+      for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmData:", 0) == 0) found = std::stol(line.substr(7));
+      }
+    }
+    close(in);
+    close(out[0]);
+    Finish(pid);
+    std::fclose(err);
+    return found;
+  }();
+  return kib;
+}
+
+std::string Ones(std::size_t n) {
+  std::string text;
+  text.reserve(2 * n);
+  for (std::size_t i = 0; i < n; ++i) text += "1\n";
+  return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// A list that fits under the limit with 2 MiB to spare is read whole, with
+// the helper that faults its pages in (from 8 MiB on) or without it.
+TEST(DataLimit, ARunWhoseListFitsCompletes) {
+  SKIP_UNDER_A_DATA_LIMIT();
+  const long before = DataBeforeTheListKib();
+  ASSERT_GT(before, 0);
+  const struct {
+    std::size_t values;
+    long limit_kib;
+  } cases[] = {
+      {2097152, 10000},  // 8 MiB of list: the helper's case, under the limit a user tried it with
+      {2097151, before + 2097151 / 256 + 2048},
+      {2097152, before + 2097152 / 256 + 2048},
+      {2500000, before + 2500000 / 256 + 2048},
+  };
+  for (const auto& c : cases) {
+    const Result r =
+        RunProgram(Text(std::to_string(c.values) + "\n" + Ones(c.values)), Stdout::file, DataLimit(c.limit_kib));
+    EXPECT_EQ(r.status, 0) << c.values << " values under " << c.limit_kib << " KiB";
+    EXPECT_EQ(r.err, "") << c.values << " values under " << c.limit_kib << " KiB";
+    EXPECT_TRUE(EndsWith(r.out, "az eredmeny: " + std::to_string(c.values) + "\n"))
+        << c.values << " values under " << c.limit_kib << " KiB: " << r.out.substr(r.out.size() - 80);
+  }
+}
+
+// Where the system refuses to commit ahead, the list commits only the pages
+// its values need, wherever its block ends: three values fit in 1.5 MiB,
+// whatever the count.
+TEST(DataLimit, ARefusedCommitTakesOnlyThePagesTheValuesNeed) {
+  SKIP_UNDER_A_DATA_LIMIT();
+  const long before = DataBeforeTheListKib();
+  ASSERT_GT(before, 0);
+  for (const char* count : {"262144", "524288", "600000", "2000000000"}) {
+    const std::string input = std::string(count) + "\n1 2 3\n";
+    const Result r = RunProgram(Text(input), Stdout::file, DataLimit(before + 1536));
+    EXPECT_EQ(r.status, 1) << "count " << count;
+    EXPECT_EQ(r.err, input_ended) << "count " << count;
+    EXPECT_EQ(r.out, model::Dialogue(input).out) << "count " << count;
+  }
+}
+
+// The number of the last prompt in `out`, or -1.
+long LastPrompt(const std::string& out) {
+  const std::size_t at = out.rfind("kerem az ");
+  return at == std::string::npos ? -1 : std::stol(out.substr(at + 9));
+}
+
+// Values that keep coming after a huge count: the list takes the memory the
+// limit leaves, less than 256 KiB short of it, whatever the count, then the
+// run ends with the program's own message.
+TEST(DataLimit, ValuesAreReadAsFarAsMemoryAllows) {
+  SKIP_UNDER_A_DATA_LIMIT();
+  const long before = DataBeforeTheListKib();
+  ASSERT_GT(before, 0);
+  constexpr long room_kib = 5632;  // not a whole number of 2 MiB steps
+  std::vector<long> read;
+  for (const char* count : {"2000000000", "5000000"}) {
+    const Result r = RunProgram(
+        [count](int fd) {
+          const std::string head = std::string(count) + "\n";
+          WriteAll(fd, head.data(), head.size());
+          const std::string block = Ones(1 << 19);
+          while (WriteAll(fd, block.data(), block.size())) {
+          }
+        },
+        Stdout::file, DataLimit(before + room_kib));
+    EXPECT_EQ(r.status, 1) << "count " << count;
+    EXPECT_EQ(r.err, "szamlalo: nincs eleg memoria\n") << "count " << count;
+    const long values = LastPrompt(r.out) + 1;
+    EXPECT_GT(values / 256, room_kib - 256) << "count " << count << ": " << values << " values read";
+    read.push_back(values);
+  }
+  EXPECT_EQ(read[0], read[1]) << "where the run stops depends on the count";
 }
 
 }  // namespace
