@@ -4,6 +4,8 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <fstream>
@@ -17,15 +19,41 @@ constexpr std::size_t mib = std::size_t{1} << 20;
 
 // Counts just below, at and just above each size where the list's storage
 // changes kind: a block of 1 MiB, the first one mapped rather than taken from
-// the heap, and one of 8 MiB, the first one with a helper. Every value is
-// given, so the list is filled to its end.
+// the heap, and one of 8 MiB, the first one with a helper; and a block that
+// ends inside a 2 MiB commit step, whose last step must stop at its end.
+// Every value is given, so the list is filled to its end.
 TEST(Memory, ListsAroundEachSizeWhereTheStorageChangesKindAgree) {
-  for (const std::size_t bytes : {mib, 8 * mib}) {
-    for (const std::size_t n : {bytes / 4 - 1, bytes / 4, bytes / 4 + 1}) {
-      std::string input = std::to_string(n);
-      for (std::size_t i = 0; i < n; ++i) input += i % 3 ? " 7" : "\n-70";
-      EXPECT_EQ(differential::DialogueDifference(input), "") << "a count of " << n;
-    }
+  for (const std::size_t n :
+       {mib / 4 - 1, mib / 4, mib / 4 + 1, 2 * mib - 1, 2 * mib, 2 * mib + 1, std::size_t{1400000}}) {
+    std::string input = std::to_string(n);
+    for (std::size_t i = 0; i < n; ++i) input += i % 3 ? " 7" : "\n-70";
+    EXPECT_EQ(differential::DialogueDifference(input), "") << "a count of " << n;
+  }
+}
+
+// How far ahead the list is committed: twice the bytes written and 4 MiB
+// more, held at the block's end. On a 32-bit system the largest block is
+// just under 2 GiB, and near its end twice the bytes written are near 4 GiB,
+// where a sum would wrap.
+TEST(Memory, TheCommitAheadBoundStaysInsideTheBlock) {
+  constexpr std::size_t most = PTRDIFF_MAX / 4 * 4;  // the largest block the list takes
+  const struct {
+    std::size_t written, block, bound;
+  } cases[] = {
+      {0, 8 * mib, 4 * mib},
+      {16384, 8 * mib, 4 * mib + 32768},
+      {mib, 8 * mib, 6 * mib},
+      {3 * mib, 8 * mib, 8 * mib},
+      {8 * mib, 8 * mib, 8 * mib},
+      {0, most, 4 * mib},
+      {most / 4, most, most / 2 + 4 * mib},
+      {most / 2 - 2 * mib, most, most},
+      {most / 2 + 4, most, most},
+      {most - 16384, most, most},
+      {most, most, most},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Eloreig(c.written, c.block), c.bound) << c.written << " bytes written of " << c.block;
   }
 }
 
@@ -142,6 +170,102 @@ TEST(Memory, TheHelperStopsWithinAStepWhenTheListIsReleased) {
   h.shrink_to_fit();
   const long grown_kib = PeakKib() - before;
   EXPECT_LT(grown_kib, static_cast<long>(block / 2 / 1024)) << "the helper went on faulting the block in";
+}
+
+// A figure of this process's from /proc/self/status, in KiB.
+long StatusKib(const char* name) {
+  std::ifstream status("/proc/self/status");
+  const std::string key = std::string(name) + ":";
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+  }
+  return -1;
+}
+
+// Bytes of the list's block that are committed: its mappings with access.
+std::size_t CommittedBytes(const void* p, std::size_t n) {
+  std::ifstream maps("/proc/self/maps");
+  const auto from = reinterpret_cast<std::uintptr_t>(p), to = from + n;
+  std::size_t committed = 0;
+  for (std::string line; std::getline(maps, line);) {
+    const std::uintptr_t start = std::stoull(line, nullptr, 16);
+    const std::uintptr_t end = std::stoull(line.substr(line.find('-') + 1), nullptr, 16);
+    const std::string access = line.substr(line.find(' ') + 1, 3);
+    if (access != "---" && start < to && end > from) committed += std::min(end, to) - std::max(start, from);
+  }
+  return committed;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SZAMLALO_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SZAMLALO_ASAN 1
+#endif
+#endif
+
+// A count of two thousand million with three values holds, beyond what a run
+// of three values holds, the list's first commit and the helper that faults
+// it in, whose thread costs less than 1 MiB.
+TEST(Memory, AHugeCountHoldsItsFirstCommitAndLittleMore) {
+#ifdef SZAMLALO_ASAN
+  GTEST_SKIP() << "the address sanitizer's own memory for a thread is counted too";
+#endif
+  if (sizeof(void*) == 4) GTEST_SKIP() << "under QEMU the figures are the emulator's";
+  h.clear();
+  h.shrink_to_fit();
+  const std::size_t alone = Threads();
+  ASSERT_EQ(differential::Dialogue("3 1 2 3").status, 0);
+  const long plain = StatusKib("VmData");
+  ASSERT_EQ(differential::Dialogue("2000000000 1 2 3").status, 1);
+  const long huge = StatusKib("VmData");
+  ASSERT_TRUE(tartalek.Sajat(h.data()));
+  const std::size_t first_commit = CommittedBytes(h.data(), h.capacity() * sizeof h[0]);
+#ifdef SZAMLALO_ELORE
+  EXPECT_EQ(Threads(), alone + 1) << "the helper works on the list";
+#endif
+  EXPECT_GT(first_commit, 0u);
+  EXPECT_LE(first_commit, 8 * mib);
+  EXPECT_LE(huge - plain, static_cast<long>((first_commit + mib) / 1024))
+      << "VmData " << plain << " KiB after three values, " << huge << " KiB after a huge count; first commit "
+      << first_commit / 1024 << " KiB";
+  h.clear();
+  h.shrink_to_fit();
+  EXPECT_TRUE(ThreadsBecome(alone));
+}
+
+// Under an address-space limit, the block for a huge count is the largest
+// that the room left holds, halving from the count's: more than half of it.
+// Run in a child process, so that the limit stays there.
+TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
+#ifdef SZAMLALO_ASAN
+  GTEST_SKIP() << "the address sanitizer reserves terabytes of address space and cannot run under a limit";
+#endif
+  if (sizeof(void*) == 4) GTEST_SKIP() << "under QEMU the address space is the emulator's";
+  h.clear();
+  h.shrink_to_fit();
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  constexpr std::size_t room = 96 * mib;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const long used = StatusKib("VmSize");
+    const rlimit space{(static_cast<rlim_t>(used) << 10) + room, (static_cast<rlim_t>(used) << 10) + room};
+    if (used < 0 || setrlimit(RLIMIT_AS, &space) != 0) _exit(2);
+    Helyet(2000000000);
+    const std::size_t found[2] = {h.capacity() * sizeof h[0], tartalek.Sajat(h.data())};
+    _exit(write(ends[1], found, sizeof found) == sizeof found ? 0 : 3);
+  }
+  close(ends[1]);
+  std::size_t found[2] = {0, 0};
+  const bool got = read(ends[0], found, sizeof found) == sizeof found;
+  close(ends[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_TRUE(found[1]) << "the list holds a reserved block";
+  EXPECT_LE(found[0], room);
+  EXPECT_GT(found[0], room / 2) << "a block of " << found[0] / mib << " MiB";
 }
 
 }  // namespace
