@@ -1,6 +1,6 @@
 // Compiles the program's source into a test binary, its entry point renamed so
-// the test framework's own can run, and gives tests a way to set standard input
-// and catch standard output around a call.
+// the test framework's own can run, and its opening of files watched; gives
+// tests a way to set standard input and catch standard output around a call.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,8 +19,23 @@
 #include <string>
 #include <vector>
 
+namespace harness {
+// Called with each name the program opens, before it opens it: a test that
+// sets it sees which files were tried.
+inline void (*on_open)(const char* name) = nullptr;
+}  // namespace harness
+
+namespace std {
+inline FILE* harness_fopen(const char* name, const char* mode) {
+  if (harness::on_open) harness::on_open(name);
+  return ::fopen(name, mode);
+}
+}  // namespace std
+
 #define main szamlalo_main
+#define fopen harness_fopen
 #include "../src/main.cpp"
+#undef fopen
 #undef main
 
 namespace harness {

@@ -58,11 +58,17 @@ TEST(Limit, RecordsPastTheMostAreReportedAsRunningOutOfMemory) {
   }
   EXPECT_EQ(differential::LoaderDifference(file), "");
 
-  file += "a.b.c.99\n";
-  const model::Run run = differential::Loader(file);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, out_of_memory);
-  EXPECT_EQ(run.out, "kerem a fajl nevet: ");
+  // The record past the most, with its line break or as the last line
+  // without one.
+  for (const char* last : {"a.b.c.99\n", "a.b.c.99"}) {
+    const model::Run run = differential::Loader(file + last);
+    EXPECT_EQ(run.status, 1) << "[" << last << "]";
+    EXPECT_EQ(run.err, out_of_memory) << "[" << last << "]";
+    EXPECT_EQ(run.out, "kerem a fajl nevet: ") << "[" << last << "]";
+  }
+  // The most, the last without a line break.
+  file.pop_back();
+  EXPECT_EQ(differential::LoaderDifference(file), "");
 }
 
 }  // namespace

@@ -184,6 +184,28 @@ TEST_F(Loader, ReportsAFileItCannotUseAndEndsWithStatusOne) {
   }
 }
 
+// A name longer than the 64 KiB the loader keeps of it, whose first 64 KiB
+// name a file that exists (a run of "./" before its name): reported, and
+// that file never opened.
+TEST_F(Loader, ReportsANameLongerThanItKeepsAndOpensNoPartOfIt) {
+  constexpr std::size_t kept = 1 << 16;
+  const std::string file = "real.txt";
+  Write(file, "1.2.3.4\n");
+  static std::string start;  // read by on_open, which takes no capture
+  start = dir_;
+  if ((kept - start.size() - file.size()) % 2) start += '/';
+  while (start.size() + file.size() < kept) start += "./";
+  start += file;
+  ASSERT_EQ(start.size(), kept);
+  harness::on_open = [](const char* name) {
+    if (start == name) std::_Exit(4);
+  };
+  for (const std::string& more : {std::string("x"), std::string("/"), std::string(70000, 'y')}) {
+    EXPECT_EQ(Fails(start + more), faulty) << more.size() << " bytes past the 64 KiB";
+  }
+  harness::on_open = nullptr;
+}
+
 TEST_F(Loader, ReportsARecordCutShortBeforeItsFourthField) {
   for (const std::string file : {"1.2.3.4\n5.6", "1.2.3.4\n5", "1.2.3.4\n.", "7.8.9"}) {
     EXPECT_EQ(Fails(Write("short.txt", file)), faulty) << "file [" << file << "]";

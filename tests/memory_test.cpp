@@ -31,6 +31,45 @@ TEST(Memory, ListsAroundEachSizeWhereTheStorageChangesKindAgree) {
   }
 }
 
+// The protection of the mapping that holds the byte at p: "r", "w" and "x"
+// or "-" for each, or "" when none does.
+std::string Access(const void* p) {
+  std::ifstream maps("/proc/self/maps");
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  for (std::string line; std::getline(maps, line);) {
+    const std::uintptr_t start = std::stoull(line, nullptr, 16);
+    const std::uintptr_t end = std::stoull(line.substr(line.find('-') + 1), nullptr, 16);
+    if (start <= at && at < end) return line.substr(line.find(' ') + 1, 3);
+  }
+  return "";
+}
+
+// A block that ends inside a 2 MiB commit step, filled to its end: the last
+// step stops there. Past the block lies memory of this test's own, reserved
+// without access, which must keep it.
+TEST(Memory, TheLastCommitStopsAtTheBlocksEnd) {
+  for (const std::size_t n : {std::size_t{1400000}, std::size_t{2621441}}) {
+    h.clear();
+    h.shrink_to_fit();
+    Helyet(static_cast<std::int32_t>(n));
+    ASSERT_TRUE(tartalek.Sajat(h.data()));
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    char* const after = reinterpret_cast<char*>(h.data()) + (n * 4 + page - 1) / page * page;
+    void* own = nullptr;
+    if (Access(after).empty()) {  // nothing there yet: reserve it
+      own = mmap(after, 2 * mib, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      ASSERT_EQ(own, static_cast<void*>(after)) << "the memory after the block could not be reserved";
+    }
+    const std::string before = Access(after);
+    for (std::size_t i = 0; i < n;) i += Bovit(i, std::min<std::size_t>(n - i, 4096));
+    std::fill(h.begin(), h.end(), 7);
+    EXPECT_EQ(Access(after), before) << "a count of " << n;
+    if (own) munmap(own, 2 * mib);
+  }
+  h.clear();
+  h.shrink_to_fit();
+}
+
 // How far ahead the list is committed: twice the bytes written and 4 MiB
 // more, held at the block's end. On a 32-bit system the largest block is
 // just under 2 GiB, and near its end twice the bytes written are near 4 GiB,

@@ -162,19 +162,23 @@ TEST(Reader, LeavesExactlyTheNewValuesInTheList) {
   EXPECT_TRUE(h.empty());
 }
 
-// Words that straddle the reader's buffer, and a lone "0" as the last byte
-// before a refill, are read as if the input came in one piece.
+// Words that straddle the reader's buffer, a lone "0" as the last byte
+// before a refill, and a word of zeros far longer than the carry-over whose
+// last piece after a refill is one "0", are read as if the input came in one
+// piece: the word of zeros is passed over.
 TEST(Reader, ReadsWordsAcrossBufferRefills) {
   const std::size_t buffer = Bemenet::olvasas;
-  std::string input = "3 ";
+  std::string input = "4 ";
   input.append(buffer - input.size() - 3, ' ');
   input += "12345";  // straddles the first refill
   input.append(2 * buffer - input.size() - 1, ' ');
   input += "0";  // the last byte before the second refill
-  input += " 77";
+  input += " 77 ";
+  input.append(3 * buffer + 1 - input.size(), '0');  // one '0' after the third refill
+  input += " 5";
   SetInput(input);
   CaptureOutput(Beolvas);
-  EXPECT_EQ(List(), (std::vector<std::int32_t>{12345, 0, 77}));
+  EXPECT_EQ(List(), (std::vector<std::int32_t>{12345, 0, 77, 5}));
 }
 
 // The last word, one byte long, lands on every place in and around the first
