@@ -25,7 +25,7 @@ struct Szam {
   enum { eleje, jegyek, vege } hol = eleje;  // before the number, after its sign, done
   bool negativ = false;
   bool jegyes = false;         // a digit has been seen
-  std::uint64_t abszolut = 0;  // magnitude, held at 2147483648 once past it
+  std::uint64_t abszolut = 0;  // magnitude, held at hatar once past it
 };
 
 // Feeds [p, e) to the conversion. Returns where it stopped: e if it could take
@@ -47,7 +47,7 @@ static const char* Atalakit(Szam& sz, const char* p, const char* e) {
           sz.hol = Szam::vege;
           break;
         }
-        a = std::min<std::uint64_t>(a * 10 + d, 2147483648u);
+        a = std::min(a * 10 + d, hatar);
       }
       sz.abszolut = a;
       sz.jegyes = sz.jegyes || p > elso;

@@ -101,7 +101,11 @@ static constexpr std::array<Elojel, 256> elojelek = [] {
   return t * 0x0000271000000001 >> 32;
 }
 
-// The magnitude of a number of eight digits or more from d, held at 2^31
+// Where a number's magnitude is held once past it: 2^31, the most a '-'
+// takes. Every form of the conversion holds it there.
+constexpr std::uint64_t hatar = 2147483648u;
+
+// The magnitude of a number of eight digits or more from d, held at hatar
 // once past it; t is its first eight digits less '0'. Up to sixteen digits
 // come from the next 8-byte load, longer ones byte by byte unless the first
 // sixteen are already past the limit.
@@ -109,19 +113,18 @@ static constexpr std::array<Elojel, 256> elojelek = [] {
   static constexpr std::uint64_t tizhatvany[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
   const std::uint64_t u = Betolt(d + 8) ^ 0x3030303030303030;
   const std::uint64_t nemjegy = Nemjegy(u);
-  constexpr std::uint64_t plafon = 2147483648u;
   if (nemjegy != 0) {
     const auto z = static_cast<unsigned>(std::countr_zero(nemjegy));  // 8 k + 7 for k more digits
-    return std::min(Nyolcjegy(t) * tizhatvany[z / 8] + Nyolcjegy(u << 8 << (63 - z)), plafon);
+    return std::min(Nyolcjegy(t) * tizhatvany[z / 8] + Nyolcjegy(u << 8 << (63 - z)), hatar);
   }
   // Sixteen digits past the limit stay past it whatever follows; below it,
   // they may be leading zeros.
   std::uint64_t a = Nyolcjegy(t) * 100000000 + Nyolcjegy(u);
-  if (a >= plafon) return plafon;
+  if (a >= hatar) return hatar;
   for (const char* q = d + 16;; ++q) {
     const unsigned j = static_cast<unsigned char>(*q) - unsigned{'0'};
     if (j > 9) return a;
-    a = std::min(a * 10 + j, plafon);
+    a = std::min(a * 10 + j, hatar);
   }
 }
 
@@ -218,6 +221,7 @@ using MagFv = const char* (*)(const char* p, const char* e, std::int32_t* hova, 
       if (c == 0) [[unlikely]] {
         if (!Elfogad(c, s[0], Ures(s[1]))) continue;
       }
+      assert(hova < veg);
       *hova++ = c;
       if (!bove && hova == veg) [[unlikely]] {
         const char* v = s;

@@ -134,8 +134,8 @@ __attribute__((target("avx2"), always_inline)) static inline int NegyAvx2(const 
                                  NyolcjegyAvx2(also));
     // Past 2^31 - 1, or 2^31 after '-', it is held there; the digits after
     // 16 cannot bring it back, but with fewer the 16 may be leading zeros.
-    const __m256i plafon =
-        _mm256_add_epi64(_mm256_set1_epi64x(2147483647), _mm256_and_si256(minusz, _mm256_set1_epi64x(1)));
+    const __m256i plafon = _mm256_add_epi64(_mm256_set1_epi64x(static_cast<std::int64_t>(hatar) - 1),
+                                            _mm256_and_si256(minusz, _mm256_set1_epi64x(1)));
     const __m256i folotte = _mm256_cmpgt_epi64(y, plafon);
     const __m256i hosszu = _mm256_cmpgt_epi64(nulla, elol);    // the lanes of more than 8 bytes
     const __m256i tizenhat = _mm256_and_si256(hosszu, elol2);  // of 16 or more
@@ -171,14 +171,21 @@ __attribute__((target("avx2,bmi"))) static const char* MagAvx2(const char* p, co
                                                                std::int32_t* hova, std::size_t& db,
                                                                UresFv ures) {
   assert(db > 0 && p <= e && (p == e || Ures(e[-1])));
-  std::int32_t* const elso = hova;                       // the first value's slot
-  std::int32_t* const veg = hova + db;                   // past the last one's
-  std::int32_t* const negyig = db > 4 ? veg - 4 : elso;  // below it, more than four slots are free
-  static constexpr std::size_t csoport = 8;              // blocks mapped at a time
-  unsigned char terkep[8 * csoport];                     // their white-space bits
-  // Their starts, after up to three left over; a block's are written four
-  // at a time, up to three past its last.
-  const char* kezdek[3 + 32 * csoport + 3];
+  // Words converted at a time, into as many slots by one 16-byte store.
+  constexpr std::size_t negy = 4;
+  static_assert(sizeof(__m128i) == negy * sizeof(std::int32_t));
+  std::int32_t* const elso = hova;                             // the first value's slot
+  std::int32_t* const veg = hova + db;                         // past the last one's
+  std::int32_t* const negyig = db > negy ? veg - negy : elso;  // below it, more than four slots are free
+  static constexpr std::size_t csoport = 8;                    // blocks mapped at a time
+  unsigned char terkep[8 * csoport];                           // their white-space bits
+  // Their starts. A start follows white space, so a block holds at most 32;
+  // fewer than four are left over from the blocks before, since four are
+  // taken while four are listed; and a block's starts are listed four at a
+  // time, so the last block's list may run on to a multiple of four.
+  constexpr std::size_t blokkban = 64 / 2, maradhat = negy - 1;
+  constexpr std::size_t negyesevel = (blokkban + negy - 1) / negy * negy;
+  const char* kezdek[maradhat + (csoport - 1) * blokkban + negyesevel];
   const char** listavege = kezdek;  // past the last start listed
   std::uint64_t elozo = 1;          // the byte before the block is white space; p counts as after it
   for (const char* blokk = p; blokk < e;) {
@@ -190,28 +197,33 @@ __attribute__((target("avx2,bmi"))) static const char* MagAvx2(const char* p, co
       elozo = w >> 63;
       const char** k = listavege;
       listavege += std::popcount(kezd);
+      assert(k + (std::popcount(kezd) + negy - 1) / negy * negy <= std::end(kezdek));
       while (kezd != 0) {
-        for (unsigned i = 0; i < 4; ++i) {
+        for (unsigned i = 0; i < negy; ++i) {
           *k++ = blokk + std::countr_zero(kezd);
           kezd &= kezd - 1;
         }
       }
     }
     const char* const* k = kezdek;
-    for (; listavege - k > 3 && hova < negyig; k += 4) {
+    for (; listavege - k > static_cast<std::ptrdiff_t>(maradhat) && hova < negyig; k += negy) {
+      assert(veg - hova > static_cast<std::ptrdiff_t>(negy));
       const int db4 = NegyAvx2(k, hova);
       if (db4 >= 0) {
         hova += db4;
         continue;
       }
-      for (unsigned j = 0; j < 4; ++j) {
+      for (unsigned j = 0; j < negy; ++j) {
         const char* const s = k[j];
         const std::int32_t c = Szamertek(s);
         if (Elfogad(c, s[0], Ures(s[1]))) *hova++ = c;
       }
     }
     if (blokk < e && hova < negyig) {
-      listavege = std::copy(k, const_cast<const char* const*>(listavege), kezdek);
+      assert(listavege - k <= static_cast<std::ptrdiff_t>(maradhat));
+      const char** q = kezdek;  // forwards, as the two may overlap
+      while (k < listavege) *q++ = *k++;
+      listavege = q;
       continue;
     }
     // The last blocks, or room for four values or fewer: one at a time.
@@ -219,6 +231,7 @@ __attribute__((target("avx2,bmi"))) static const char* MagAvx2(const char* p, co
       const char* const s = *k;
       const std::int32_t c = Szamertek(s);
       if (!Elfogad(c, s[0], Ures(s[1]))) continue;
+      assert(hova < veg);
       *hova++ = c;
       if (hova == veg) {
         const char* v = s;

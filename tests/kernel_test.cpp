@@ -135,6 +135,25 @@ TEST(FastPath, FillsExactlyTheRoomItIsGiven) {
   }
 }
 
+// One-byte words one blank apart put a start on every other byte, the most a
+// block holds, through groups of blocks mapped together. Before them, a
+// group with one to four starts fewer leaves three, two, one or none over
+// for the next, whose list is then as long as it can be. With room for
+// every value, the forms that list starts never stop early.
+TEST(FastPath, FillsTheListOfStartsToItsMost) {
+  constexpr std::size_t group = 8 * 64;  // bytes mapped at a time
+  for (std::size_t fewer = 1; fewer <= 4; ++fewer) {
+    std::string text(2 * fewer, ' ');
+    while (text.size() < 4 * group) text += "1 ";
+    const std::size_t end = text.size();
+    text += std::string(magutan, '7');
+    const std::size_t values = (end - 2 * fewer) / 2;
+    for (const std::size_t room : {values, values + 4, values + 5, values + 100}) {
+      EXPECT_EQ(Difference(text, 0, end, room), "") << fewer << " fewer, room " << room;
+    }
+  }
+}
+
 class Generator {
  public:
   explicit Generator(std::uint32_t seed) : rng_(seed) {}

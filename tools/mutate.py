@@ -89,14 +89,26 @@ def windows_only(lines):
     return skipped
 
 
+def opens_body(lines, i):
+    """Whether the signature that starts on line i, whole or wrapped onto the
+    lines after it, opens a body rather than ending as a declaration."""
+    for line in lines[i:i + 8]:
+        code = code_part(line).rstrip()
+        if code.endswith("{"):
+            return True
+        if code.endswith(";") or not code:
+            return False
+    return False
+
+
 def definitions(lines, names):
     """Line indexes of the definitions of the named routines and classes: from
-    the line at the left margin that defines one, to the brace that closes it
-    at the left margin."""
+    the line at the left margin that names one, its signature whole or wrapped,
+    to the brace that closes it at the left margin."""
     inside, start = set(), None
     pattern = re.compile(r"^(?!\s)(?!//).*(?:\b(?:%s)\(|^(?:class|struct) (?:%s)\b)" % ("|".join(names), "|".join(names)))
     for i, line in enumerate(lines):
-        if start is None and pattern.match(line) and line.rstrip().endswith("{"):
+        if start is None and pattern.match(line) and opens_body(lines, i):
             start = i
         if start is not None:
             inside.add(i)
