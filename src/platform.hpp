@@ -220,8 +220,9 @@ struct Szal {
 static bool SzalIndit(Szal& szal, void* (*f)(void*), void* arg, std::size_t verem) {
   pthread_attr_t tulajdonsag;
   if (pthread_attr_init(&tulajdonsag) != 0) return false;
-  const bool jo = pthread_attr_setstacksize(&tulajdonsag, std::max<std::size_t>(verem, PTHREAD_STACK_MIN)) == 0 &&
-                  pthread_create(&szal.azon, &tulajdonsag, f, arg) == 0;
+  const bool jo =
+      pthread_attr_setstacksize(&tulajdonsag, std::max<std::size_t>(verem, PTHREAD_STACK_MIN)) == 0 &&
+      pthread_create(&szal.azon, &tulajdonsag, f, arg) == 0;
   pthread_attr_destroy(&tulajdonsag);
   return jo;
 }

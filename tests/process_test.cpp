@@ -486,8 +486,8 @@ TEST(DataLimit, ARunWhoseListFitsCompletes) {
       {2500000, before + 2500000 / 256 + 2048},
   };
   for (const auto& c : cases) {
-    const Result r =
-        RunProgram(Text(std::to_string(c.values) + "\n" + Ones(c.values)), Stdout::file, DataLimit(c.limit_kib));
+    const Result r = RunProgram(Text(std::to_string(c.values) + "\n" + Ones(c.values)), Stdout::file,
+                                DataLimit(c.limit_kib));
     EXPECT_EQ(r.status, 0) << c.values << " values under " << c.limit_kib << " KiB";
     EXPECT_EQ(r.err, "") << c.values << " values under " << c.limit_kib << " KiB";
     EXPECT_TRUE(EndsWith(r.out, "az eredmeny: " + std::to_string(c.values) + "\n"))
