@@ -17,8 +17,8 @@ evenly over the source (the same N for the same source); --only runs the
 mutants with those numbers; --tests REV takes the tests from an earlier commit (the source is
 always the work tree's), to compare suites on the same mutants; --preset asan
 runs the sanitizer build's suite instead of the default one, for mutants
-that only a sanitizer can see; --quick builds and runs the reader's own tests
-first and the whole suite only on a mutant they miss. It prints one
+that only a sanitizer can see; --quick builds and runs the reader's and the list's
+own tests first and the whole suite only on a mutant they miss. It prints one
 line per mutant and the share caught, and asserts nothing. Each mutant costs a
 build and a run of the suite, about 20 seconds here.
 """
@@ -52,10 +52,19 @@ OPERATORS = [
     ("- 1 dropped", r" - 1\b", ""),
 ]
 
-# What --quick builds and runs first: the program, the in-process reader tests
-# and the dialogue table.
-QUICK_TARGETS = ["szamlalo", "program_tests", "differential_tests", "kernel_tests"]
-QUICK_TESTS = r"^(dialogue\.|Conversion\.|Scanner\.|Reader\.|Output\.|Streams\.|Count\.|Differential\.|FastPath\.)"
+# What --quick builds and runs first: the program, the in-process reader
+# tests, the dialogue table, and the list's memory in-process and under limits.
+QUICK_TARGETS = ["szamlalo", "program_tests", "differential_tests", "kernel_tests", "memory_tests", "limit_tests",
+                 "process_tests"]
+QUICK_TESTS = (r"^(dialogue\.|Conversion\.|Scanner\.|Reader\.|Output\.|Streams\.|Count\.|Differential\.|FastPath\."
+               r"|Memory\.|Limit\.|DataLimit\.)")
+# Before that, a mutant of the kernel or of the list's memory meets the tests
+# of its own file, which build in a fraction of the time.
+OWN_STAGE = {
+    "src/kernel.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
+    "src/kernel_x86.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
+    "src/memory.hpp": (["szamlalo", "memory_tests", "process_tests"], r"^(Memory|DataLimit)\."),
+}
 
 # A whole statement on one line that can be left out: a call, an assignment,
 # an increment, a return of a test.
@@ -125,7 +134,8 @@ def mutants(lines, only_in=None):
         if i in skipped or (kept is not None and i not in kept):
             continue
         code = code_part(line)
-        if not code.strip() or "static_assert" in code:
+        # An assert is no code in the optimised build the pass runs.
+        if not code.strip() or "static_assert" in code or code.strip().startswith("assert("):
             continue
         for name, pattern, replacement in OPERATORS:
             for m in re.finditer(pattern, code):
@@ -195,6 +205,8 @@ def main():
             # The reader's own tests first, built alone, which catch most mutants at a
             # third of the cost; only a mutant they miss pays for the whole suite.
             stages = [(QUICK_TARGETS, ["-R", QUICK_TESTS]), ([], [])] if args.quick else [([], [])]
+            if args.quick and source in OWN_STAGE:
+                stages.insert(0, (OWN_STAGE[source][0], ["-R", OWN_STAGE[source][1]]))
             failed = False
             verdict = None
             for targets, selection in stages:
