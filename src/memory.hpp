@@ -58,7 +58,8 @@ class Elore {
     meret = n;
     constexpr std::size_t verem = 64 << 10;  // far more than a nap and a madvise take
     const auto fut = [](void* e) -> void* {
-      static_cast<Elore*>(e)->Dolgozik(static_cast<Elore*>(e)->blokk, static_cast<Elore*>(e)->meret);
+      Elore& elore = *static_cast<Elore*>(e);
+      elore.Dolgozik(elore.blokk, elore.meret);
       return nullptr;
     };
     // With no thread to spare, the reader faults the pages in as it goes.
