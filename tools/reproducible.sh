@@ -16,10 +16,10 @@ for side in first second/elsewhere; do
   sleep 2  # a second build at another time: a time stamp left in would show
 done
 status=0
-for file in "$work"/first/out/SHA256SUMS "$work"/first/out/szamlalo-*; do
-  name=$(basename "$file")
-  if ! cmp -s "$file" "$work/second/elsewhere/out/$name"; then
-    echo "differs between the two builds: $name" >&2
+cd "$work/first/out"
+for file in SHA256SUMS szamlalo-* build/*/szamlalo build/*/szamlalo.exe; do
+  if ! cmp -s "$file" "$work/second/elsewhere/out/$file"; then
+    echo "differs between the two builds: $file" >&2
     status=1
   fi
 done
