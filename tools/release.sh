@@ -2,8 +2,9 @@
 # Builds the downloads of the source this script is in, into OUT: the Linux
 # tarball, the 32-bit and 64-bit Windows zips, and SHA256SUMS listing them.
 # Each build goes in a folder of its own under OUT/build. The same source,
-# tools and recipe give the same bytes wherever and whenever it runs; the
-# archives are dated SOURCE_DATE_EPOCH, by default the commit's time.
+# tools and recipe give the same bytes wherever and whenever it runs: the
+# programs hold no time or path of their build, and the archives are dated
+# SOURCE_DATE_EPOCH, by default the time of the commit checked out.
 #
 #   tools/release.sh OUT
 set -euo pipefail
@@ -13,16 +14,15 @@ if (($# != 1)); then
 fi
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "$1")
-if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
-  SOURCE_DATE_EPOCH=$(git -C "$src" log -1 --format=%ct)
-fi
-export SOURCE_DATE_EPOCH
+# Given to cpack alone: the compiler and linker would take it too, and hide
+# a time stamp the build itself leaves in.
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct)}
 mkdir -p "$out"
 for preset in default windows-x86 windows-x64; do
   build=$out/build/$preset
   cmake -S "$src" -B "$build" --preset "$preset" -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$build" --target szamlalo >/dev/null
-  (cd "$build" && cpack >/dev/null)
+  (cd "$build" && SOURCE_DATE_EPOCH=$epoch cpack >/dev/null)
   cp "$build"/package/szamlalo-*.* "$out/"
 done
 cd "$out"

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Checks that the downloads can be rebuilt bit for bit: builds them twice
-# (tools/release.sh) from copies of the committed source in two different
-# folders, one after the other, and compares every file. Prints the files
-# that differ and fails if any does.
+# (tools/release.sh) in two clones of the commit checked out, in different
+# folders, one after the other, and compares the programs, the packages and
+# SHA256SUMS. Prints the files that differ and fails if any does.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct)
+unset SOURCE_DATE_EPOCH  # each build finds its commit's time itself
 for side in first second/elsewhere; do
-  mkdir -p "$work/$side/src"
-  git -C "$root" archive HEAD | tar -x -C "$work/$side/src"
+  mkdir -p "$work/$side"
+  git clone -q "$root" "$work/$side/src"
   echo "building in $work/$side"
   "$work/$side/src/tools/release.sh" "$work/$side/out"
   sleep 2  # a second build at another time: a time stamp left in would show
