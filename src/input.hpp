@@ -14,6 +14,7 @@
 #include <string>
 
 #include "kernel.hpp"
+#include "kernel_choice.hpp"
 #include "output.hpp"
 #include "platform.hpp"
 

@@ -1,8 +1,8 @@
 // The kernel: the white-space scanners, the conversion of a whole word and the
 // fast path over whole words. Functions of their arguments alone: no state of
 // the program's, nothing of the program's called, so each can be tested by
-// itself. The vector forms of the scanner and of the fast path are in
-// kernel_x86.hpp.
+// itself. The portable forms, which every platform has; the vector forms
+// build on them in kernel_x86.hpp, and kernel_choice.hpp picks among them.
 #pragma once
 
 #include <algorithm>
@@ -244,38 +244,3 @@ using MagFv = const char* (*)(const char* p, const char* e, std::int32_t* hova, 
     kezd = ~w & (w << 1 | elozo) & Elotte(e, blokk);
   }
 }
-
-// The vector forms, defined in kernel_x86.hpp where the platform has them.
-#if defined(SZAMLALO_SSE2)
-static void UresSse2(const char* p, std::size_t blokkok, unsigned char* ures);
-#endif
-#if defined(SZAMLALO_AVX2)
-__attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t blokkok, unsigned char* ures);
-__attribute__((target("avx2,bmi"))) static const char* MagAvx2(const char* p, const char* e,
-                                                               std::int32_t* hova, std::size_t& db,
-                                                               UresFv ures);
-#endif
-
-// The fastest form of the scanner compiled in that a processor runs, given
-// whether it runs AVX2.
-static UresFv LegjobbUres([[maybe_unused]] bool avx2) {
-#if defined(SZAMLALO_AVX2)
-  if (avx2) return UresAvx2;
-#endif
-#if defined(SZAMLALO_SSE2)
-  return UresSse2;
-#else
-  return UresHordozhato;
-#endif
-}
-
-// The fastest form of the fast path compiled in that a processor runs, given
-// whether it runs the AVX2 forms.
-static MagFv LegjobbMag([[maybe_unused]] bool avx2) {
-#if defined(SZAMLALO_AVX2)
-  if (avx2) return MagAvx2;
-#endif
-  return Mag;
-}
-
-#include "kernel_x86.hpp"

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "../src/kernel.hpp"
+#include "../src/kernel_choice.hpp"
+#include "../src/kernel_x86.hpp"
 #include "model.hpp"
 
 namespace kernel_check {

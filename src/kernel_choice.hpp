@@ -1,0 +1,30 @@
+// The choice among the kernel's forms: the fastest white-space scanner and
+// fast path compiled in that the processor runs. It sits above the portable
+// forms (kernel.hpp) and the vector forms built on them (kernel_x86.hpp).
+#pragma once
+
+#include "kernel.hpp"
+#include "kernel_x86.hpp"
+#include "platform.hpp"
+
+// The fastest form of the scanner compiled in that a processor runs, given
+// whether it runs AVX2.
+static UresFv LegjobbUres([[maybe_unused]] bool avx2) {
+#if defined(SZAMLALO_AVX2)
+  if (avx2) return UresAvx2;
+#endif
+#if defined(SZAMLALO_SSE2)
+  return UresSse2;
+#else
+  return UresHordozhato;
+#endif
+}
+
+// The fastest form of the fast path compiled in that a processor runs, given
+// whether it runs the AVX2 forms.
+static MagFv LegjobbMag([[maybe_unused]] bool avx2) {
+#if defined(SZAMLALO_AVX2)
+  if (avx2) return MagAvx2;
+#endif
+  return Mag;
+}

@@ -1,0 +1,27 @@
+# Calls go one way: each file of the program includes only the layers before
+# it in this order, never one after it.
+#
+#   cmake -DSOURCE_DIR=src -P check_layers.cmake
+set(order platform.hpp kernel.hpp kernel_x86.hpp kernel_choice.hpp memory.hpp output.hpp input.hpp main.cpp)
+file(GLOB present RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.hpp" "${SOURCE_DIR}/*.cpp")
+set(failed FALSE)
+foreach(file IN LISTS present)
+  list(FIND order "${file}" place)
+  if(place LESS 0)
+    message(SEND_ERROR "${file} has no place among the layers: add it to check_layers.cmake")
+    set(failed TRUE)
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^#include \"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+    list(FIND order "${included}" below)
+    if(below LESS 0 OR below GREATER_EQUAL place)
+      message(SEND_ERROR "${file} includes ${included}, which is not a layer before it")
+      set(failed TRUE)
+    endif()
+  endforeach()
+endforeach()
+if(NOT failed)
+  message(STATUS "every file includes only the layers before it")
+endif()
