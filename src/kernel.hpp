@@ -1,7 +1,7 @@
-// The kernel: the white-space scanners, the conversion of a whole word and the
-// fast path over whole words. Functions of their arguments alone: no state of
-// the program's, nothing of the program's called, so each can be tested by
-// itself. The portable forms, which every platform has; the vector forms
+// The kernel's portable forms, which every platform has: the white-space
+// scanner, the conversion of a whole word and the fast path over whole words.
+// Functions of their arguments alone: no state of the program's, nothing of
+// the program's called, so each can be tested by itself. The vector forms
 // build on them in kernel_x86.hpp, and kernel_choice.hpp picks among them.
 #pragma once
 
