@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Rewrites packages made by CPack so that their bytes depend only on the
-names, modes and contents of the files in them: every entry dated
-SOURCE_DATE_EPOCH and in name order; in a tarball, owned by root whoever
-built it, and gzip without a time or a name; in a zip, no extra fields (which
-would carry the builder's user, group and times).
+names and contents of the files in them: every entry dated
+SOURCE_DATE_EPOCH, in name order, with mode 0755 or 0644 whatever the
+builder's umask; in a tarball, owned by root whoever built it, and gzip
+without a time or a name; in a zip, no extra fields (which would carry the
+builder's user, group and times).
 
     SOURCE_DATE_EPOCH=T repack.py PACKAGE...
 """
@@ -16,6 +17,12 @@ import time
 import zipfile
 
 
+def mode_of(mode, folder):
+    """The mode an entry is packed with, whatever the builder's umask made
+    it: folders and programs 0755, other files 0644."""
+    return 0o755 if folder or mode & 0o111 else 0o644
+
+
 def repack_tarball(path, epoch):
     with tarfile.open(path, "r:gz") as old:
         members = sorted(old.getmembers(), key=lambda m: m.name)
@@ -26,6 +33,7 @@ def repack_tarball(path, epoch):
             m.uid = m.gid = 0
             m.uname = m.gname = "root"
             m.mtime = epoch
+            m.mode = mode_of(m.mode, m.isdir())
             new.addfile(m, io.BytesIO(contents[m.name]) if m.isfile() else None)
     with open(path, "wb") as f:
         with gzip.GzipFile(filename="", mode="wb", fileobj=f, mtime=0, compresslevel=9) as z:
@@ -41,7 +49,8 @@ def repack_zip(path, epoch):
         for e in entries:
             info = zipfile.ZipInfo(e.filename, date_time=stamp)
             info.create_system = 3  # Unix: the mode below is read
-            info.external_attr = e.external_attr
+            kind = e.external_attr & ~(0o7777 << 16)  # the file's type, and the DOS attributes
+            info.external_attr = kind | mode_of(e.external_attr >> 16, e.is_dir()) << 16
             info.compress_type = zipfile.ZIP_STORED if e.is_dir() else zipfile.ZIP_DEFLATED
             new.writestr(info, contents[e.filename])
 

@@ -1,9 +1,8 @@
 // The kernel's vector forms for x86 processors, compiled where the platform
 // says the processor has them, built on the portable kernel's pieces. Each
-// scanner does exactly what the portable form in kernel.hpp does: bit j of ures[i] is set when byte 8 * i + j of the
-// `blokkok` 64-byte blocks from p is white space. x86 stores the lowest byte
-// first, so a block's 64 bits are its 8 bytes of the map. The AVX2 fast path
-// keeps Mag's contract and gives Mag's results.
+// scanner does exactly what the portable form in kernel.hpp does: bit j of ures[i] is set when byte 8 * i + j
+// of the `blokkok` 64-byte blocks from p is white space. x86 stores the lowest byte first, so a block's 64
+// bits are its 8 bytes of the map. The AVX2 fast path keeps Mag's contract and gives Mag's results.
 #pragma once
 
 #include <algorithm>

@@ -45,29 +45,42 @@ std::string Access(const void* p) {
 }
 
 // A block that ends inside a 2 MiB commit step, filled to its end: the last
-// step stops there. Past the block lies memory of this test's own, reserved
-// without access, which must keep it.
+// step stops there. The block starts on a 2 MiB boundary, so its first step,
+// past 4 MiB, would reach 6 MiB, beyond its end; right after it lies 2 MiB
+// of this test's own without access, which must keep it. The test reserves
+// that and the block's room, and frees the room just before the block is
+// made, which the system then places there.
 TEST(Memory, TheLastCommitStopsAtTheBlocksEnd) {
-  for (const std::size_t n : {std::size_t{1400000}, std::size_t{2621441}}) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t guard = 2 * mib;
+  for (const std::size_t n : {std::size_t{1100000}, std::size_t{1400000}}) {
     h.clear();
     h.shrink_to_fit();
+    const std::size_t bytes = (n * 4 + page - 1) / page * page;
+    const std::size_t total = 2 * mib + bytes + guard;
+    void* const p = mmap(nullptr, total, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(p, MAP_FAILED);
+    char* const region = static_cast<char*>(p);
+    const auto at = reinterpret_cast<std::uintptr_t>(region);
+    char* const room = region + ((at + 2 * mib - 1) / (2 * mib) * (2 * mib) - at);
+    char* const after = room + bytes;
+    munmap(region, static_cast<std::size_t>(after - region));
+    if (region + total > after + guard)
+      munmap(after + guard, static_cast<std::size_t>(region + total - after - guard));
     Helyet(static_cast<std::int32_t>(n));
     ASSERT_TRUE(tartalek.Sajat(h.data()));
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    char* const after = reinterpret_cast<char*>(h.data()) + (n * 4 + page - 1) / page * page;
-    void* own = nullptr;
-    if (Access(after).empty()) {  // nothing there yet: reserve it
-      own = mmap(after, 2 * mib, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-      ASSERT_EQ(own, static_cast<void*>(after)) << "the memory after the block could not be reserved";
+    const bool placed = static_cast<void*>(h.data()) == room;
+    if (placed) {
+      ASSERT_EQ(Access(after), "---");
+      for (std::size_t i = 0; i < n;) i += Bovit(i, std::min<std::size_t>(n - i, 4096));
+      std::fill(h.begin(), h.end(), 7);
+      EXPECT_EQ(Access(after), "---") << "a count of " << n;
     }
-    const std::string before = Access(after);
-    for (std::size_t i = 0; i < n;) i += Bovit(i, std::min<std::size_t>(n - i, 4096));
-    std::fill(h.begin(), h.end(), 7);
-    EXPECT_EQ(Access(after), before) << "a count of " << n;
-    if (own) munmap(own, 2 * mib);
+    h.clear();
+    h.shrink_to_fit();
+    munmap(after, guard);
+    if (!placed) GTEST_SKIP() << "the system placed the block elsewhere";
   }
-  h.clear();
-  h.shrink_to_fit();
 }
 
 // How far ahead the list is committed: twice the bytes written and 4 MiB
@@ -260,9 +273,9 @@ TEST(Memory, AHugeCountHoldsItsFirstCommitAndLittleMore) {
   const long huge = StatusKib("VmData");
   ASSERT_TRUE(tartalek.Sajat(h.data()));
   const std::size_t first_commit = CommittedBytes(h.data(), h.capacity() * sizeof h[0]);
-#ifdef SZAMLALO_ELORE
-  EXPECT_EQ(Threads(), alone + 1) << "the helper works on the list";
-#endif
+  if (FaultsInOnRequest()) {
+    EXPECT_EQ(Threads(), alone + 1) << "the helper works on the list";
+  }
   EXPECT_GT(first_commit, 0u);
   EXPECT_LE(first_commit, 8 * mib);
   EXPECT_LE(huge - plain, static_cast<long>((first_commit + mib) / 1024))

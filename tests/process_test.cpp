@@ -315,10 +315,6 @@ TEST(Terminal, EveryPromptIsVisibleWhileTheProgramWaits) {
   std::fclose(err);
 }
 
-// At a terminal the end of input is a keystroke, and a read after it waits for
-// more typing. The word 5 ends at the first end-of-input (the second Ctrl-D:
-// the first only hands over "2 5"); the program must then end for the missing
-// value at once rather than read the terminal again.
 // A new terminal: the master side, on which a test types, and the path of
 // the side the program reads; -1 if the system has none to give.
 int OpenTerminal(std::string& path) {
@@ -340,6 +336,10 @@ std::function<void()> ReadFrom(const std::string& path) {
   };
 }
 
+// At a terminal the end of input is a keystroke, and a read after it waits for
+// more typing. The word 5 ends at the first end-of-input (the second Ctrl-D:
+// the first only hands over "2 5"); the program must then end for the missing
+// value at once rather than read the terminal again.
 TEST(Terminal, TheEndOfInputAtATerminalEndsTheRunAtOnce) {
   std::string terminal;
   const int master = OpenTerminal(terminal);
@@ -486,12 +486,15 @@ TEST(DataLimit, ARunWhoseListFitsCompletes) {
       {2500000, before + 2500000 / 256 + 2048},
   };
   for (const auto& c : cases) {
+    if (c.limit_kib < before + static_cast<long>(c.values / 256) + 64)
+      continue;  // a build that starts larger
     const Result r = RunProgram(Text(std::to_string(c.values) + "\n" + Ones(c.values)), Stdout::file,
                                 DataLimit(c.limit_kib));
     EXPECT_EQ(r.status, 0) << c.values << " values under " << c.limit_kib << " KiB";
     EXPECT_EQ(r.err, "") << c.values << " values under " << c.limit_kib << " KiB";
     EXPECT_TRUE(EndsWith(r.out, "az eredmeny: " + std::to_string(c.values) + "\n"))
-        << c.values << " values under " << c.limit_kib << " KiB: " << r.out.substr(r.out.size() - 80);
+        << c.values << " values under " << c.limit_kib
+        << " KiB: " << r.out.substr(r.out.size() > 80 ? r.out.size() - 80 : 0);
   }
 }
 

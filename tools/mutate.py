@@ -63,6 +63,7 @@ QUICK_TESTS = (r"^(dialogue\.|Conversion\.|Scanner\.|Reader\.|Output\.|Streams\.
 OWN_STAGE = {
     "src/kernel.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/kernel_x86.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
+    "src/kernel_choice.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/memory.hpp": (["szamlalo", "memory_tests", "process_tests"], r"^(Memory|DataLimit)\."),
 }
 
