@@ -9,8 +9,14 @@ words: `LC_ALL=C wc -w`, its fastest form, paired with every run, and `wc -w`
 in the user's locale beside it. Beside wall time it prints CPU time (user and
 system, of every thread, the helper's too) and its ratio to that of
 `LC_ALL=C wc -w`, the peak resident memory against 4 bytes a value plus
-4 MiB, and the write calls (strace). It prints figures only and asserts
+4 MiB, and the write calls (strace). Last comes the floor: the least any
+run must do (bench/floor.cpp reads all the input as the program does and
+writes its prompts and a result line, and nothing more), its time, and the
+program's time over it, paired. It prints figures only and asserts
 nothing about time.
+
+--kernel measures the fast path alone (bench/kernel_bench.cpp): each input
+held in memory, nanoseconds a value for each form this processor runs.
 
     python3 bench/bench.py [--runs R] [--preset P] [--shapes S,S..] [--against REV] [N ...]
         (default: all shapes; 1000000 10000000 100000000 values)
@@ -42,11 +48,11 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TIME = "/usr/bin/time"  # GNU time, Debian package "time"
 
 
-def build(root, preset):
-    """Configures and builds the program under `root`; returns its path."""
-    for cmd in (["cmake", "--preset", preset], ["cmake", "--build", "--preset", preset, "--target", "szamlalo"]):
+def build(root, preset, targets=("szamlalo",)):
+    """Configures and builds `targets` under `root`; returns the path of the first."""
+    for cmd in (["cmake", "--preset", preset], ["cmake", "--build", "--preset", preset, "--target", *targets]):
         subprocess.run(cmd, cwd=root, check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(root, "build", preset, "szamlalo")
+    return os.path.join(root, "build", preset, targets[0])
 
 
 def build_at(rev, preset, tmp):
@@ -240,6 +246,8 @@ def main():
     parser.add_argument("--against", metavar="REV",
                         help="also build the preset at git revision REV and run it beside this tree's build")
     parser.add_argument("--list-shapes", action="store_true", help="print the shapes and stop")
+    parser.add_argument("--kernel", action="store_true",
+                        help="measure the fast path alone instead: ns a value for each form, on each input in memory")
     parser.add_argument("sizes", type=int, nargs="*", default=[1000000, 10000000, 100000000], metavar="N",
                         help="values in an input (default: 1000000 10000000 100000000)")
     args = parser.parse_args()
@@ -259,7 +267,18 @@ def main():
     c_locale = dict(os.environ, LC_ALL="C")
     locale = os.environ.get("LC_ALL") or os.environ.get("LC_CTYPE") or os.environ.get("LANG") or "C"
     with tempfile.TemporaryDirectory(prefix="szamlalo-bench-") as tmp:
-        builds = [("new" if args.against else args.preset, build(ROOT, args.preset))]
+        if args.kernel:
+            kernel_bench = build(ROOT, args.preset, ("kernel_bench",))
+            plan = [(shape, n) for n in args.sizes for shape in shapes]
+            inputs = Inputs(tmp, plan)
+            for k, (shape, n) in enumerate(plan):
+                lines = subprocess.run([kernel_bench, inputs.get(shape, n)], check=True, capture_output=True,
+                                       text=True).stdout.splitlines()
+                print("\n".join(lines if k == 0 else lines[1:]), flush=True)
+                inputs.done(shape, n)
+            return
+        builds = [("new" if args.against else args.preset, build(ROOT, args.preset, ("szamlalo", "szamlalo_floor")))]
+        floor = os.path.join(ROOT, "build", args.preset, "szamlalo_floor")
         if args.against:
             program, commit = build_at(args.against, args.preset, tmp)
             builds.append((f"old {commit[:7]}", program))
@@ -271,19 +290,21 @@ def main():
               f"(and / wc -w in {locale})" + ("; new/old: wall and CPU time, paired" if against else ""))
         print(f"{'shape':<8} {'build':<{label}} {'values':>10} {'MiB':>6} {'program s':>9} {'user s':>7} "
               f"{'sys s':>6} {'cpu s':>6} {'wc -w C s':>9} {'ratio':>6} {'(locale)':>8} {'cpu ratio':>9} "
-              f"{'user ns/value':>13} {'peak KiB':>9} {'bound KiB':>9} {'B/value':>7} {'writes':>7}"
+              f"{'user ns/value':>13} {'peak KiB':>9} {'bound KiB':>9} {'B/value':>7} {'writes':>7} "
+              f"{'floor s':>7} {'/floor':>6}"
               + (f" {'new/old':>7} {'cpu new/old':>11}" if against else ""), flush=True)
         plan = [(shape, n) for n in args.sizes for shape in shapes]
         inputs = Inputs(tmp, plan)
         for shape, n in plan:
             path = inputs.get(shape, n)
             rows = [[] for _ in builds]
-            wc, wc_locale = [], []
+            wc, wc_locale, least = [], [], []
             for r in range(args.runs):
                 # Builds take turns going first, so neither always follows wc or the other.
                 order = range(len(builds)) if r % 2 == 0 else reversed(range(len(builds)))
                 for b in order:
                     rows[b].append(run([builds[b][1]], path))
+                least.append(run([floor], path))
                 wc.append(run(["wc", "-w"], path, c_locale))
                 wc_locale.append(run(["wc", "-w"], path))
             bound = (4 * n + (4 << 20)) // 1024
@@ -300,7 +321,9 @@ def main():
                         f"{median(0):>9.3f} {median(1):>7.3f} {median(2):>6.3f} "
                         f"{statistics.median(cpu(p) for p in prog):>6.3f} {statistics.median(w[0] for w in wc):>9.3f} "
                         f"{ratio:>6.2f} {ratio_locale:>8.2f} {cpu_ratio:>9.2f} {median(1) / n * 1e9:>13.1f} "
-                        f"{peak:>9} {bound:>9} {peak * 1024 / n:>7.2f} {'-' if writes is None else writes:>7}")
+                        f"{peak:>9} {bound:>9} {peak * 1024 / n:>7.2f} {'-' if writes is None else writes:>7} "
+                        f"{statistics.median(f[0] for f in least):>7.3f} "
+                        f"{statistics.median(p[0] / f[0] for p, f in zip(prog, least)):>6.2f}")
                 if against and b == 0:
                     new_old = statistics.median(p[0] / q[0] for p, q in zip(rows[0], rows[1]))
                     cpu_new_old = statistics.median(cpu(p) / max(cpu(q), 1e-6) for p, q in zip(rows[0], rows[1]))
