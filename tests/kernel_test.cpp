@@ -154,6 +154,27 @@ TEST(FastPath, FillsTheListOfStartsToItsMost) {
   }
 }
 
+// A word of "0" and one more byte is passed over whatever that byte is,
+// unless it is white space and the word is "0"; each such word sits at every
+// place of a group of four, with room for every value, so that the forms
+// that convert four at a time see it there too.
+TEST(FastPath, TakesAZeroOnlyWhenWhiteSpaceFollowsIt) {
+  for (std::size_t place = 0; place < 4; ++place) {
+    std::string text;
+    for (int b = 0; b < 256; ++b) {
+      const char c = static_cast<char>(b);
+      for (std::size_t i = 0; i < 4; ++i)
+        text += i == place ? std::string("0") + c + (model::IsSpace(c) ? "" : " ") : "5 ";
+    }
+    const std::size_t end = text.size();
+    text += std::string(magutan, '0');
+    const std::size_t values = kernel_check::Reference(text, 0, end, SIZE_MAX).values.size();
+    for (const std::size_t room : {values, values + 5, values + 64}) {
+      EXPECT_EQ(Difference(text, 0, end, room), "") << "place " << place << ", room " << room;
+    }
+  }
+}
+
 class Generator {
  public:
   explicit Generator(std::uint32_t seed) : rng_(seed) {}
