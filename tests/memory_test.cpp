@@ -288,7 +288,8 @@ TEST(Memory, AHugeCountHoldsItsFirstCommitAndLittleMore) {
 
 // Under an address-space limit, the block for a huge count is the largest
 // that the room left holds, halving from the count's: more than half of it.
-// Run in a child process, so that the limit stays there.
+// Two rooms, so that dividing by three or four instead falls short in one.
+// Each in a child process, so that the limit stays there.
 TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
 #ifdef SZAMLALO_ASAN
   GTEST_SKIP() << "the address sanitizer reserves terabytes of address space and cannot run under a limit";
@@ -296,28 +297,29 @@ TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
   if (sizeof(void*) == 4) GTEST_SKIP() << "under QEMU the address space is the emulator's";
   h.clear();
   h.shrink_to_fit();
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  constexpr std::size_t room = 96 * mib;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const long used = StatusKib("VmSize");
-    const rlimit space{(static_cast<rlim_t>(used) << 10) + room, (static_cast<rlim_t>(used) << 10) + room};
-    if (used < 0 || setrlimit(RLIMIT_AS, &space) != 0) _exit(2);
-    Helyet(2000000000);
-    const std::size_t found[2] = {h.capacity() * sizeof h[0], tartalek.Sajat(h.data())};
-    _exit(write(ends[1], found, sizeof found) == sizeof found ? 0 : 3);
+  for (const std::size_t room : {96 * mib, 200 * mib}) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const long used = StatusKib("VmSize");
+      const rlimit space{(static_cast<rlim_t>(used) << 10) + room, (static_cast<rlim_t>(used) << 10) + room};
+      if (used < 0 || setrlimit(RLIMIT_AS, &space) != 0) _exit(2);
+      Helyet(2000000000);
+      const std::size_t found[2] = {h.capacity() * sizeof h[0], tartalek.Sajat(h.data())};
+      _exit(write(ends[1], found, sizeof found) == sizeof found ? 0 : 3);
+    }
+    close(ends[1]);
+    std::size_t found[2] = {0, 0};
+    const bool got = read(ends[0], found, sizeof found) == sizeof found;
+    close(ends[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(found[1]) << "the list holds a reserved block";
+    EXPECT_LE(found[0], room);
+    EXPECT_GT(found[0], room / 2) << "a block of " << found[0] / mib << " MiB in " << room / mib << " MiB";
   }
-  close(ends[1]);
-  std::size_t found[2] = {0, 0};
-  const bool got = read(ends[0], found, sizeof found) == sizeof found;
-  close(ends[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_TRUE(found[1]) << "the list holds a reserved block";
-  EXPECT_LE(found[0], room);
-  EXPECT_GT(found[0], room / 2) << "a block of " << found[0] / mib << " MiB";
 }
 
 }  // namespace

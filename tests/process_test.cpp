@@ -514,6 +514,30 @@ TEST(DataLimit, ARefusedCommitTakesOnlyThePagesTheValuesNeed) {
   }
 }
 
+// A list filled to its block's end under a limit that holds all but its
+// last pages: it commits only what each batch needs, and when the last one
+// does not fit, the run ends with the program's own message, not a signal.
+TEST(DataLimit, TheLastPagesOfAFullListAreCommittedOrReported) {
+  SKIP_UNDER_A_DATA_LIMIT();
+  const long before = DataBeforeTheListKib();
+  ASSERT_GT(before, 0);
+  constexpr std::size_t values = 1400000;  // the last batch of 4096 ends the block
+  const std::string input = std::to_string(values) + "\n" + Ones(values);
+  const struct {
+    long room_kib;
+    int status;
+    const char* err;
+  } cases[] = {
+      {static_cast<long>(values / 256) + 8, 0, ""},
+      {static_cast<long>((values - values % 4096) / 256) + 4, 1, "szamlalo: nincs eleg memoria\n"},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunProgram(Text(input), Stdout::null, DataLimit(before + c.room_kib));
+    EXPECT_EQ(r.status, c.status) << "room of " << c.room_kib << " KiB";
+    EXPECT_EQ(r.err, c.err) << "room of " << c.room_kib << " KiB";
+  }
+}
+
 // The number of the last prompt in `out`, or -1.
 long LastPrompt(const std::string& out) {
   const std::size_t at = out.rfind("kerem az ");
