@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "differential.hpp"
+#include "sanitizer.hpp"
 
 namespace {
 
@@ -247,14 +248,6 @@ std::size_t CommittedBytes(const void* p, std::size_t n) {
   }
   return committed;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SZAMLALO_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SZAMLALO_ASAN 1
-#endif
-#endif
 
 // A count of two thousand million with three values holds, beyond what a run
 // of three values holds, the list's first commit and the helper that faults

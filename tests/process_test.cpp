@@ -17,6 +17,7 @@
 #include <string>
 
 #include "model.hpp"
+#include "sanitizer.hpp"
 
 namespace {
 
@@ -216,14 +217,6 @@ TEST(Memory, GiantWordsAreReadInBoundedMemory) {
   EXPECT_LT(r.max_rss_kib, MemoryBoundKib());
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define SZAMLALO_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SZAMLALO_ASAN 1
-#endif
-#endif
-
 // Under an address-space limit far below a huge count, the list takes the room
 // there is: a hundred thousand values fit in it, and the run ends only when
 // the input does.
@@ -315,6 +308,18 @@ TEST(Terminal, EveryPromptIsVisibleWhileTheProgramWaits) {
   std::fclose(err);
 }
 
+// Whether the program ends by itself within ten seconds; if not, it is
+// killed. Either way `status` is its wait status.
+bool EndsBy(pid_t pid, int& status) {
+  for (int tenths = 0; tenths < 100; ++tenths) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return true;
+    usleep(100000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return false;
+}
+
 // A new terminal: the master side, on which a test types, and the path of
 // the side the program reads; -1 if the system has none to give.
 int OpenTerminal(std::string& path) {
@@ -349,19 +354,10 @@ TEST(Terminal, TheEndOfInputAtATerminalEndsTheRunAtOnce) {
   const pid_t pid = Start(nullptr, fileno(out), Stdout::file, fileno(err), ReadFrom(terminal));
   ASSERT_EQ(write(master, "2 5\x04\x04", 5), 5);
 
-  // Wait up to ten seconds for the program to end by itself.
   int status = 0;
-  pid_t ended = 0;
-  for (int tenths = 0; tenths < 100 && ended == 0; ++tenths) {
-    ended = waitpid(pid, &status, WNOHANG);
-    if (ended == 0) usleep(100000);
-  }
-  if (ended == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  const bool ended = EndsBy(pid, status);
   close(master);
-  EXPECT_EQ(ended, pid) << "the program read on after the end of input";
+  EXPECT_TRUE(ended) << "the program read on after the end of input";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_EQ(ReadAll(out), "hany elem lesz: kerem az 0. erteketkerem az 1. erteket");
   EXPECT_EQ(ReadAll(err), input_ended);
@@ -397,18 +393,10 @@ TEST(Terminal, EveryNumberOfALineTypedIsReadBeforeTheProgramWaits) {
     }
   }
   int status = 0;
-  pid_t ended = 0;
-  for (int tenths = 0; tenths < 100 && ended == 0; ++tenths) {
-    ended = waitpid(pid, &status, WNOHANG);
-    if (ended == 0) usleep(100000);
-  }
-  if (ended == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  const bool ended = EndsBy(pid, status);
   close(master);
   close(out[0]);
-  EXPECT_EQ(ended, pid) << "the program waited after the last value";
+  EXPECT_TRUE(ended) << "the program waited after the last value";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(ReadAll(err), "");
   std::fclose(err);
