@@ -144,12 +144,20 @@ def blanks(rng):
     return value + gap
 
 
+def zeros(rng):
+    # 16 to 24 bytes of sign and digits below 2^31: leading zeros take the
+    # fast path's way for words too long to be sure of from 16 bytes.
+    sign = rng.choice(("-", "+", "", ""))
+    return sign + str(rng.randint(1, 2**31 - 1)).zfill(rng.randint(16, 24) - len(sign)) + "\n"
+
+
 SHAPES = {
     "short": (short, "one number a line, mostly -20..80, 2% passed-over words (the README's figures)"),
     "digits5": (digits5, "one number a line of 5 or 6 digits"),
     "digits10": (digits10, "one number a line of 9 or 10 digits, a third with '-', some with '+'"),
     "long": (long_, "one number a line of 11 to 20 digits (past 32 bits), a third signed"),
     "mixed": (mixed, "short and long numbers, about 12% passed-over words (abc, x1, -, 00, 0.5, 0abc..), 5% zeros"),
+    "zeros": (zeros, "one number a line of 16 to 24 bytes, padded with leading zeros, a quarter signed"),
     "crlf": (crlf, "one number a line ending in CR LF, tabs before and after some"),
     "blanks": (blanks, "several values a line between runs of blanks and tabs"),
 }

@@ -101,18 +101,45 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i NegyBetolt(
   return _mm256_set_epi64x(b[3], b[2], b[1], b[0]);
 }
 
+// Takes on the numbers y of the lanes in `tovabb`, words that go on past the
+// bytes taken, by the 8 bytes at tol from each p[i]; the ones that pass
+// plafon are held there (folotte), and those whose 8 bytes were all digits
+// stay in tovabb, whose bits it returns. Each y in tovabb is below 2^32.
+__attribute__((target("avx2"), always_inline)) static inline unsigned TovabbAvx2(
+    const char* const* p, std::size_t tol, __m256i plafon, __m256i& y, __m256i& folotte, __m256i& tovabb) {
+  const __m256i nulla = _mm256_setzero_si256(), kilenc = _mm256_set1_epi8(9);
+  const __m256i w = _mm256_sub_epi8(NegyBetolt(p, tol), _mm256_set1_epi8('0'));
+  const __m256i elol = ElolAvx2(_mm256_cmpeq_epi8(_mm256_min_epu8(w, kilenc), w));
+  const __m256i tolas = TolasAvx2(elol);
+  const __m256i teljes = _mm256_cmpgt_epi64(nulla, elol);  // all 8 are digits
+  // y times ten to the k more digits, by one 32-bit product, plus those:
+  // 10^k from a table for k < 8.
+  const __m256i k = _mm256_sub_epi64(_mm256_set1_epi64x(8), _mm256_srli_epi64(tolas, 3));
+  const __m256i tizhatvany = _mm256_setr_epi32(1, 10, 100, 1000, 10000, 100000, 1000000, 10000000);
+  const __m256i szorzo =
+      _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(tizhatvany, k), _mm256_set1_epi64x(100000000), teljes);
+  const __m256i tovabbi =
+      _mm256_add_epi64(_mm256_mul_epu32(y, szorzo), NyolcjegyAvx2(_mm256_sllv_epi64(w, tolas)));
+  y = _mm256_blendv_epi8(y, tovabbi, tovabb);
+  folotte = _mm256_cmpgt_epi64(y, plafon);
+  tovabb = _mm256_andnot_si256(folotte, _mm256_and_si256(tovabb, teljes));
+  return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(tovabb)));
+}
+
 // Converts the four words starting at s[0..3] and writes the accepted values
-// from hova on, in four slots; returns how many were accepted, or -1 (having
-// written nothing) when a word has sixteen bytes of sign and digits or more
-// and a number below 2^31 in them, which Szamertek takes. Each word's first 8
-// bytes fill one 64-bit lane. A sign counts as a leading 0, so that one
-// byte's test sets the lane's sign apart from its digits. The leading digits
-// are moved to the top of their lane with zeros below, by eight bits for each
-// byte after them (summed by psadbw), and combined. A word with more goes on
-// into its next 8 bytes, the 16 moved up together as one number. A word is
-// passed over by the permutation that packs the others, without a branch.
-__attribute__((target("avx2"), always_inline)) static inline int NegyAvx2(const char* const* s,
-                                                                          std::int32_t* hova) {
+// from hova on, in four slots; returns how many were accepted. Each word's
+// first 8 bytes fill one 64-bit lane. A sign counts as a leading 0, so that
+// one byte's test sets the lane's sign apart from its digits. The leading
+// digits are moved to the top of their lane with zeros below, by eight bits
+// for each byte after them (summed by psadbw), and combined. A word with more
+// goes on into its next 8 bytes, the 16 moved up together as one number;
+// one of 16 or more that is still below the limit, as leading zeros make it,
+// goes on 8 bytes at a time until it ends or passes the limit. Reads the 24
+// bytes from each start, and further only within a word's digits and the 7
+// bytes after them. A word is passed over by the permutation that packs the
+// others, without a branch.
+__attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(const char* const* s,
+                                                                               std::int32_t* hova) {
   const __m256i v = NegyBetolt(s, 0);
   const __m256i nulla = _mm256_setzero_si256(), kilenc = _mm256_set1_epi8(9), elso = _mm256_set1_epi64x(0xFF);
   const __m256i t0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
@@ -131,14 +158,24 @@ __attribute__((target("avx2"), always_inline)) static inline int NegyAvx2(const 
         _mm256_sllv_epi64(u, tolas), _mm256_srlv_epi64(t, _mm256_sub_epi64(_mm256_set1_epi64x(64), tolas)));
     __m256i y = _mm256_add_epi64(_mm256_mul_epu32(NyolcjegyAvx2(felso), _mm256_set1_epi64x(100000000)),
                                  NyolcjegyAvx2(also));
-    // Past 2^31 - 1, or 2^31 after '-', it is held there; the digits after
-    // 16 cannot bring it back, but with fewer the 16 may be leading zeros.
+    // Past 2^31 - 1, or 2^31 after '-', it is held there: the digits after
+    // cannot bring it back.
     const __m256i plafon = _mm256_add_epi64(_mm256_set1_epi64x(static_cast<std::int64_t>(hatar) - 1),
                                             _mm256_and_si256(minusz, _mm256_set1_epi64x(1)));
-    const __m256i folotte = _mm256_cmpgt_epi64(y, plafon);
-    const __m256i hosszu = _mm256_cmpgt_epi64(nulla, elol);    // the lanes of more than 8 bytes
-    const __m256i tizenhat = _mm256_and_si256(hosszu, elol2);  // of 16 or more
-    if (_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_andnot_si256(folotte, tizenhat))) != 0) return -1;
+    __m256i folotte = _mm256_cmpgt_epi64(y, plafon);
+    const __m256i hosszu = _mm256_cmpgt_epi64(nulla, elol);  // the lanes of more than 8 bytes
+    // The lanes whose word goes on past the bytes taken, below the limit.
+    __m256i tovabb = _mm256_andnot_si256(folotte, _mm256_and_si256(hosszu, _mm256_cmpgt_epi64(nulla, elol2)));
+    if (_mm256_movemask_pd(_mm256_castsi256_pd(tovabb)) != 0) {
+      unsigned m = TovabbAvx2(s, 16, plafon, y, folotte, tovabb);
+      // Past 24 bytes: each lane's next 8; a lane that has ended reads its
+      // last again.
+      const char* q[4] = {s[0] + 16, s[1] + 16, s[2] + 16, s[3] + 16};
+      while (m != 0) {
+        for (unsigned i = 0; i < 4; ++i) q[i] += 8 * (m >> i & 1);
+        m = TovabbAvx2(q, 0, plafon, y, folotte, tovabb);
+      }
+    }
     x = _mm256_blendv_epi8(x, _mm256_blendv_epi8(y, plafon, folotte), hosszu);
   }
   // The value fills the low 32 bits of its lane; a '-' moved to their top
@@ -207,16 +244,7 @@ __attribute__((target("avx2,bmi"))) static const char* MagAvx2(const char* p, co
     const char* const* k = kezdek;
     for (; listavege - k > static_cast<std::ptrdiff_t>(maradhat) && hova < negyig; k += negy) {
       assert(veg - hova > static_cast<std::ptrdiff_t>(negy));
-      const int db4 = NegyAvx2(k, hova);
-      if (db4 >= 0) {
-        hova += db4;
-        continue;
-      }
-      for (unsigned j = 0; j < negy; ++j) {
-        const char* const s = k[j];
-        const std::int32_t c = Szamertek(s);
-        if (Elfogad(c, s[0], Ures(s[1]))) *hova++ = c;
-      }
+      hova += NegyAvx2(k, hova);
     }
     if (blokk < e && hova < negyig) {
       assert(listavege - k <= static_cast<std::ptrdiff_t>(maradhat));

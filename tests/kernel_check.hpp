@@ -103,13 +103,17 @@ inline Result Run(const Kernel& kernel, const Scanner& scanner, const std::strin
   return r;
 }
 
-inline std::string Shown(const Result& r) {
+// Up to 40 of r's values, from the first where `other` differs.
+inline std::string Shown(const Result& r, const Result& other) {
+  std::size_t from = 0;
+  while (from < r.values.size() && from < other.values.size() && r.values[from] == other.values[from]) ++from;
+  from = from < r.values.size() ? from : 0;
   std::ostringstream s;
   s << "stop " << r.stop << ", " << r.taken << " taken, " << r.values.size() << " values";
   if (r.wrote_past) s << ", wrote past the room";
-  s << ":";
-  for (std::size_t i = 0; i < r.values.size() && i < 40; ++i) s << ' ' << r.values[i];
-  if (r.values.size() > 40) s << " ...";
+  s << (from > 0 ? ", from value " + std::to_string(from) : "") << ":";
+  for (std::size_t i = from; i < r.values.size() && i < from + 40; ++i) s << ' ' << r.values[i];
+  if (r.values.size() > from + 40) s << " ...";
   return s.str();
 }
 
@@ -122,14 +126,14 @@ inline std::string Difference(const std::string& text, std::size_t begin, std::s
   const std::vector<Kernel> kernels = Kernels();
   const Result portable = Run(kernels[0], Scanners()[0], text, begin, end, room);
   if (!(portable == expected)) {
-    return "reference: " + Shown(expected) + "\nscalar/portable: " + Shown(portable);
+    return "reference: " + Shown(expected, portable) + "\nscalar/portable: " + Shown(portable, expected);
   }
   for (const Kernel& kernel : kernels) {
     for (const Scanner& scanner : Scanners()) {
       const Result got = Run(kernel, scanner, text, begin, end, room);
       if (!(got == portable)) {
-        return std::string("scalar/portable: ") + Shown(portable) + "\n" + kernel.name + "/" + scanner.name +
-               ": " + Shown(got);
+        return std::string("scalar/portable: ") + Shown(portable, got) + "\n" + kernel.name + "/" +
+               scanner.name + ": " + Shown(got, portable);
       }
     }
   }

@@ -175,6 +175,43 @@ TEST(FastPath, TakesAZeroOnlyWhenWhiteSpaceFollowsIt) {
   }
 }
 
+// Numbers padded with leading zeros to 14 to 41 bytes, four or more side by
+// side: each word of a group goes on for its own number of 8-byte pieces,
+// below the limit or past it in any of them, and ends anywhere in one. First,
+// a long one beside the last, short word of the span: reading on in that
+// word's place would read far past what may be read.
+TEST(FastPath, TakesLeadingZerosPieceByPieceInEachWordOfAGroup) {
+  for (const std::size_t zeros : {std::size_t{90}, std::size_t{300}}) {
+    for (std::size_t place = 0; place < 3; ++place) {
+      std::string text;
+      for (std::size_t i = 0; i < 3; ++i) text += i == place ? std::string(zeros, '0') + "42 " : "3 ";
+      text += "5 ";
+      const std::size_t end = text.size();
+      text += std::string(magutan, '9');
+      ASSERT_EQ(Difference(text, 0, end, 64), "") << zeros << " zeros, word " << place;
+    }
+  }
+  const std::string numbers[] = {"1",          "7",          "42",         "99999999",   "100000000",
+                                 "2147483647", "2147483648", "4294967296", "12345678901"};
+  std::mt19937 rng(7);
+  const auto below = [&rng](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+  };
+  for (int n = 0; n < 4000; ++n) {
+    std::string text;
+    for (std::size_t words = 4 + below(6); words > 0; --words) {
+      const std::string sign = below(3) == 0 ? (below(2) == 0 ? "-" : "+") : "";
+      const std::string& number = numbers[below(std::size(numbers))];
+      const std::size_t length = std::max(sign.size() + number.size(), 14 + below(28));
+      text += sign + std::string(length - sign.size() - number.size(), '0') + number;
+      text += below(8) == 0 ? "x " : " ";  // a byte that ends the number inside its word
+    }
+    const std::size_t end = text.size();
+    text += std::string(magutan, '9');
+    ASSERT_EQ(Difference(text, 0, end, 64), "") << "span [" << text.substr(0, end) << "]";
+  }
+}
+
 class Generator {
  public:
   explicit Generator(std::uint32_t seed) : rng_(seed) {}
