@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -176,6 +177,7 @@ class Tartalek {
   // the whole block when that is near: the sum below then stays inside it.
   std::size_t Lapig(std::size_t n) const {
     constexpr std::uintptr_t lap = 2 * nagyblokk;
+    static_assert(std::has_single_bit(lap), "rounded by a mask");
     if (n >= foglalt || foglalt - n <= lap) return foglalt;
     const auto eleje = reinterpret_cast<std::uintptr_t>(blokk);
     return static_cast<std::size_t>(((eleje + n + lap - 1) & ~(lap - 1)) - eleje);
