@@ -106,25 +106,23 @@ static constexpr std::array<Elojel, 256> elojelek = [] {
 constexpr std::uint64_t hatar = 2147483648u;
 
 // The magnitude of a number of eight digits or more from d, held at hatar
-// once past it; t is its first eight digits less '0'. Up to sixteen digits
-// come from the next 8-byte load, longer ones byte by byte unless the first
-// sixteen are already past the limit.
+// once past it; t is its first eight digits less '0'. The digits after them
+// come 8 bytes at a load: a number past the limit stays past it whatever
+// follows, and below it the digits so far may be leading zeros.
 [[gnu::noinline]] static std::uint64_t Hosszu(const char* d, std::uint64_t t) {
   static constexpr std::uint64_t tizhatvany[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-  const std::uint64_t u = Betolt(d + 8) ^ 0x3030303030303030;
-  const std::uint64_t nemjegy = Nemjegy(u);
-  if (nemjegy != 0) {
-    const auto z = static_cast<unsigned>(std::countr_zero(nemjegy));  // 8 k + 7 for k more digits
-    return std::min(Nyolcjegy(t) * tizhatvany[z / 8] + Nyolcjegy(u << 8 << (63 - z)), hatar);
-  }
-  // Sixteen digits past the limit stay past it whatever follows; below it,
-  // they may be leading zeros.
-  std::uint64_t a = Nyolcjegy(t) * 100000000 + Nyolcjegy(u);
-  if (a >= hatar) return hatar;
-  for (const char* q = d + 16;; ++q) {
-    const unsigned j = static_cast<unsigned char>(*q) - unsigned{'0'};
-    if (j > 9) return a;
-    a = std::min(a * 10 + j, hatar);
+  std::uint64_t a = Nyolcjegy(t);  // below hatar from here on, so each step fits 64 bits
+  for (const char* q = d + 8;; q += 8) {
+    const std::uint64_t u = Betolt(q) ^ 0x3030303030303030;
+    const std::uint64_t nemjegy = Nemjegy(u);
+    if (nemjegy != 0) {
+      const auto z = static_cast<unsigned>(std::countr_zero(nemjegy));  // 8 k + 7 for k more digits
+      return std::min(a * tizhatvany[z / 8] + Nyolcjegy(u << 8 << (63 - z)), hatar);
+    }
+    a = a * 100000000 + Nyolcjegy(u);
+    if (a >= hatar) [[likely]] {  // past 32 bits, as more than 16 digits mostly are
+      return hatar;
+    }
   }
 }
 
@@ -132,8 +130,8 @@ constexpr std::uint64_t hatar = 2147483648u;
 // number of up to four digits, as nearly every value typed is, takes one
 // 8-byte load after the sign, two multiplications and no branch but the one
 // that sends longer ones on; the sign's length and factor come from a byte
-// table. Reads at most 17 bytes from s, and byte by byte past that only
-// within the word.
+// table. Reads at most 17 bytes from s, and past that 8 at a time while
+// they are digits: no further than 7 bytes past the word.
 [[gnu::always_inline]] inline std::int32_t Szamertek(const char* s) {
   const Elojel& jel = elojelek[static_cast<unsigned char>(*s)];
   const char* const d = s + jel.hossz;

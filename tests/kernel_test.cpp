@@ -62,7 +62,7 @@ std::vector<std::string> EdgeWords() {
       "18446744073709551616",
       "-18446744073709551617",
       std::string(10000, '9'),
-      "-" + std::string(10000, '0') + "42",
+      std::string("-").append(10000, '0').append("42"),
   };
   for (std::size_t k = 1; k <= 40; ++k) {
     std::string counting;
