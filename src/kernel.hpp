@@ -131,7 +131,7 @@ constexpr std::uint64_t hatar = 2147483648u;
 // 8-byte load after the sign, two multiplications and no branch but the one
 // that sends longer ones on; the sign's length and factor come from a byte
 // table. Reads at most 17 bytes from s, and past that 8 at a time while
-// they are digits: no further than 7 bytes past the word.
+// they are digits: no further than the byte that ends the word and 7 more.
 [[gnu::always_inline]] inline std::int32_t Szamertek(const char* s) {
   const Elojel& jel = elojelek[static_cast<unsigned char>(*s)];
   const char* const d = s + jel.hossz;
@@ -157,7 +157,7 @@ constexpr std::uint64_t hatar = 2147483648u;
 // scanner maps whole 64-byte blocks, so the block that holds the last byte
 // before the end reaches 63 bytes past it; a word before the end, converted,
 // reads up to 17 bytes from its start (24 four at a time), and further
-// only up to 7 bytes past its end.
+// only up to the byte that ends it and 7 more.
 constexpr std::size_t magutan = 64;
 static_assert(magutan >= 63 && magutan >= 24);
 
@@ -182,7 +182,7 @@ static_assert(magutan >= 63 && magutan >= 24);
 // space; the `magutan` bytes from e on can be read, and are not taken for
 // words. A word starts before e and ends before e, so the 24 bytes a
 // conversion reads from its start lie within e + magutan, and so do its
-// longer reads, which stop within 8 bytes past its end.
+// longer reads, which stop at the byte that ends it and 7 more.
 //
 // A word starts at a byte that is not white space after one that is, so the
 // starts in a 64-byte block are its white-space bits ANDed with themselves

@@ -104,10 +104,13 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i NegyBetolt(
 // Takes on the numbers y of the lanes in `tovabb`, words that go on past the
 // bytes taken, by the 8 bytes at tol from each p[i]; the ones that pass
 // plafon are held there (folotte), and those whose 8 bytes were all digits
-// stay in tovabb, whose bits it returns. Each y in tovabb is below 2^32.
+// stay in tovabb, whose bits it returns. Each y in tovabb is at most plafon,
+// below 2^32.
 __attribute__((target("avx2"), always_inline)) static inline unsigned TovabbAvx2(
     const char* const* p, std::size_t tol, __m256i plafon, __m256i& y, __m256i& folotte, __m256i& tovabb) {
   const __m256i nulla = _mm256_setzero_si256(), kilenc = _mm256_set1_epi8(9);
+  assert(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_and_si256(tovabb, _mm256_cmpgt_epi64(y, plafon)))) ==
+         0);
   const __m256i w = _mm256_sub_epi8(NegyBetolt(p, tol), _mm256_set1_epi8('0'));
   const __m256i elol = ElolAvx2(_mm256_cmpeq_epi8(_mm256_min_epu8(w, kilenc), w));
   const __m256i tolas = TolasAvx2(elol);
@@ -135,7 +138,7 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned TovabbAvx2
 // goes on into its next 8 bytes, the 16 moved up together as one number;
 // one of 16 or more that is still below the limit, as leading zeros make it,
 // goes on 8 bytes at a time until it ends or passes the limit. Reads the 24
-// bytes from each start, and further only within a word's digits and the 7
+// bytes from each start, and further only within a word's digits and the 8
 // bytes after them. A word is passed over by the permutation that packs the
 // others, without a branch.
 __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(const char* const* s,

@@ -177,7 +177,8 @@ TEST(FastPath, TakesAZeroOnlyWhenWhiteSpaceFollowsIt) {
 
 // Numbers padded with leading zeros to 14 to 41 bytes, four or more side by
 // side: each word of a group goes on for its own number of 8-byte pieces,
-// below the limit or past it in any of them, and ends anywhere in one. First,
+// below the limit or past it in any of them, and ends anywhere in one; a
+// word of zeros alone is passed over. First,
 // a long one beside the last, short word of the span: reading on in that
 // word's place would read far past what may be read.
 TEST(FastPath, TakesLeadingZerosPieceByPieceInEachWordOfAGroup) {
@@ -191,8 +192,8 @@ TEST(FastPath, TakesLeadingZerosPieceByPieceInEachWordOfAGroup) {
       ASSERT_EQ(Difference(text, 0, end, 64), "") << zeros << " zeros, word " << place;
     }
   }
-  const std::string numbers[] = {"1",          "7",          "42",         "99999999",   "100000000",
-                                 "2147483647", "2147483648", "4294967296", "12345678901"};
+  const std::string numbers[] = {"0",         "1",          "7",          "42",         "99999999",
+                                 "100000000", "2147483647", "2147483648", "4294967296", "12345678901"};
   std::mt19937 rng(7);
   const auto below = [&rng](std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
