@@ -82,9 +82,11 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i NyolcjegyAv
   return _mm256_add_epi64(_mm256_mul_epu32(x, _mm256_set1_epi64x(10000)), _mm256_srli_epi64(x, 32));
 }
 
-// The bytes of each lane that lead it without a break, as in `jegy` (0xFF for
-// each that qualifies): the lane's trailing ones, which adding 1 clears.
-__attribute__((target("avx2"), always_inline)) static inline __m256i ElolAvx2(__m256i jegy) {
+// The digits that lead each lane of x, bytes less '0', without a break (0xFF
+// for each): a digit is at most 9 as an unsigned byte, and the lane's
+// trailing ones are what adding 1 clears.
+__attribute__((target("avx2"), always_inline)) static inline __m256i ElolAvx2(__m256i x) {
+  const __m256i jegy = _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(9)), x);
   return _mm256_andnot_si256(_mm256_add_epi64(jegy, _mm256_set1_epi64x(1)), jegy);
 }
 
@@ -108,11 +110,11 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i NegyBetolt(
 // below 2^32.
 __attribute__((target("avx2"), always_inline)) static inline unsigned TovabbAvx2(
     const char* const* p, std::size_t tol, __m256i plafon, __m256i& y, __m256i& folotte, __m256i& tovabb) {
-  const __m256i nulla = _mm256_setzero_si256(), kilenc = _mm256_set1_epi8(9);
+  const __m256i nulla = _mm256_setzero_si256();
   assert(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_and_si256(tovabb, _mm256_cmpgt_epi64(y, plafon)))) ==
          0);
   const __m256i w = _mm256_sub_epi8(NegyBetolt(p, tol), _mm256_set1_epi8('0'));
-  const __m256i elol = ElolAvx2(_mm256_cmpeq_epi8(_mm256_min_epu8(w, kilenc), w));
+  const __m256i elol = ElolAvx2(w);
   const __m256i tolas = TolasAvx2(elol);
   const __m256i teljes = _mm256_cmpgt_epi64(nulla, elol);  // all 8 are digits
   // y times ten to the k more digits, by one 32-bit product, plus those:
@@ -144,17 +146,17 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned TovabbAvx2
 __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(const char* const* s,
                                                                                std::int32_t* hova) {
   const __m256i v = NegyBetolt(s, 0);
-  const __m256i nulla = _mm256_setzero_si256(), kilenc = _mm256_set1_epi8(9), elso = _mm256_set1_epi64x(0xFF);
+  const __m256i nulla = _mm256_setzero_si256(), elso = _mm256_set1_epi64x(0xFF);
   const __m256i t0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
   const __m256i minusz = _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('-' - '0'));
   const __m256i jel =
       _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('+' - '0'))), elso);
   const __m256i t = _mm256_andnot_si256(jel, t0);
-  const __m256i elol = ElolAvx2(_mm256_cmpeq_epi8(_mm256_min_epu8(t, kilenc), t));
+  const __m256i elol = ElolAvx2(t);
   __m256i x = NyolcjegyAvx2(_mm256_sllv_epi64(t, TolasAvx2(elol)));
   if (_mm256_movemask_pd(_mm256_castsi256_pd(elol)) != 0) {
     const __m256i u = _mm256_sub_epi8(NegyBetolt(s, 8), _mm256_set1_epi8('0'));
-    const __m256i elol2 = ElolAvx2(_mm256_cmpeq_epi8(_mm256_min_epu8(u, kilenc), u));
+    const __m256i elol2 = ElolAvx2(u);
     const __m256i tolas = TolasAvx2(elol2);
     const __m256i felso = _mm256_sllv_epi64(t, tolas);
     const __m256i also = _mm256_or_si256(

@@ -178,9 +178,9 @@ TEST(FastPath, TakesAZeroOnlyWhenWhiteSpaceFollowsIt) {
 // Numbers padded with leading zeros to 14 to 41 bytes, four or more side by
 // side: each word of a group goes on for its own number of 8-byte pieces,
 // below the limit or past it in any of them, and ends anywhere in one; a
-// word of zeros alone is passed over. First,
-// a long one beside the last, short word of the span: reading on in that
-// word's place would read far past what may be read.
+// word of zeros alone is passed over. First, a long one beside the last,
+// short word of the span: reading on in that word's place would read far
+// past what may be read.
 TEST(FastPath, TakesLeadingZerosPieceByPieceInEachWordOfAGroup) {
   for (const std::size_t zeros : {std::size_t{90}, std::size_t{300}}) {
     for (std::size_t place = 0; place < 3; ++place) {
