@@ -27,10 +27,8 @@ struct Form {
 
 std::vector<Form> Forms() {
   std::vector<Form> forms = {{"portable", Mag, UresHordozhato}};
-#ifdef SZAMLALO_SSE2
-  forms.push_back({"SSE2", Mag, UresSse2});
-#endif
-#ifdef SZAMLALO_AVX2
+#ifdef SZAMLALO_X86
+  if (Sse2()) forms.push_back({"SSE2", Mag, UresSse2});
   if (Avx2()) {
     forms.push_back({"Mag+AVX2 scan", Mag, UresAvx2});
     forms.push_back({"AVX2", MagAvx2, UresAvx2});

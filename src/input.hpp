@@ -196,8 +196,8 @@ class Bemenet {
   const char* begesz = be;                  // end of the whole words: after the last white space read
   bool vege = false;                        // stdin has ended: read no more
   std::size_t darab = olvasas;              // the most read from stdin at once
-  const UresFv ures = LegjobbUres(Avx2());  // the fastest scanner this processor runs
-  const MagFv mag = LegjobbMag(Avx2());     // and fast path
+  const UresFv ures = LegjobbUres(Sse2(), Avx2());  // the fastest scanner this processor runs
+  const MagFv mag = LegjobbMag(Avx2());             // and fast path
 };
 
 static Bemenet bemenet;

@@ -41,6 +41,16 @@ static std::uint64_t Betolt(const void* p) {
   return Csere(x);
 }
 
+// The trailing zero bits of a 64-bit x, 64 for none: one instruction on a
+// 64-bit processor; on a 32-bit one, the half that holds the lowest bit,
+// where GCC would call a library routine for the whole.
+[[gnu::always_inline]] inline unsigned Nullak(std::uint64_t x) {
+  if constexpr (sizeof(std::uintptr_t) >= sizeof x) return static_cast<unsigned>(std::countr_zero(x));
+  const auto also = static_cast<std::uint32_t>(x);
+  return also != 0 ? static_cast<unsigned>(std::countr_zero(also))
+                   : 32 + static_cast<unsigned>(std::countr_zero(static_cast<std::uint32_t>(x >> 32)));
+}
+
 // Marks the white-space bytes of `blokkok` 64-byte blocks from p in the bit
 // map `ures`: bit j of ures[i] is set when byte 8 * i + j is white space.
 using UresFv = void (*)(const char* p, std::size_t blokkok, unsigned char* ures);
@@ -116,7 +126,7 @@ constexpr std::uint64_t hatar = 2147483648u;
     const std::uint64_t u = Betolt(q) ^ 0x3030303030303030;
     const std::uint64_t nemjegy = Nemjegy(u);
     if (nemjegy != 0) {
-      const auto z = static_cast<unsigned>(std::countr_zero(nemjegy));  // 8 k + 7 for k more digits
+      const unsigned z = Nullak(nemjegy);  // 8 k + 7 for k more digits
       return std::min(a * tizhatvany[z / 8] + Nyolcjegy(u << 8 << (63 - z)), hatar);
     }
     a = a * 100000000 + Nyolcjegy(u);
@@ -139,7 +149,7 @@ constexpr std::uint64_t hatar = 2147483648u;
   const std::uint64_t nemjegy = Nemjegy(t);
   // z is 8 k + 7 for k leading digits; bit 63 stands in for a byte after
   // eight, so that z needs no test for zero.
-  const auto z = static_cast<unsigned>(std::countr_zero(nemjegy | std::uint64_t{1} << 63));
+  const unsigned z = Nullak(nemjegy | std::uint64_t{1} << 63);
   if (z < 40) [[likely]] {
     // Nyolcjegy's first two steps on the top half, which holds all k.
     auto v = static_cast<std::uint32_t>(t << (39 - z));
@@ -214,7 +224,7 @@ using MagFv = const char* (*)(const char* p, const char* e, std::int32_t* hova, 
     // that the list cannot fill up in it, and needs no test for each value.
     const bool bove = veg - hova > 32;
     while (kezd != 0) {
-      const char* const s = blokk + static_cast<unsigned>(std::countr_zero(kezd));
+      const char* const s = blokk + Nullak(kezd);
       kezd &= kezd - 1;
       const std::int32_t c = Szamertek(s);
       if (c == 0) [[unlikely]] {

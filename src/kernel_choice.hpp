@@ -8,22 +8,19 @@
 #include "platform.hpp"
 
 // The fastest form of the scanner compiled in that a processor runs, given
-// whether it runs AVX2.
-static UresFv LegjobbUres([[maybe_unused]] bool avx2) {
-#if defined(SZAMLALO_AVX2)
+// whether it runs the SSE2 and the AVX2 forms.
+static UresFv LegjobbUres([[maybe_unused]] bool sse2, [[maybe_unused]] bool avx2) {
+#if defined(SZAMLALO_X86)
   if (avx2) return UresAvx2;
+  if (sse2) return UresSse2;
 #endif
-#if defined(SZAMLALO_SSE2)
-  return UresSse2;
-#else
   return UresHordozhato;
-#endif
 }
 
 // The fastest form of the fast path compiled in that a processor runs, given
 // whether it runs the AVX2 forms.
 static MagFv LegjobbMag([[maybe_unused]] bool avx2) {
-#if defined(SZAMLALO_AVX2)
+#if defined(SZAMLALO_X86)
   if (avx2) return MagAvx2;
 #endif
   return Mag;

@@ -1,5 +1,8 @@
-// The kernel's vector forms for x86 processors, compiled where the platform
-// says the processor has them, built on the portable kernel's pieces. Each
+// The kernel's vector forms for x86 processors, 32-bit and 64-bit alike,
+// built on the portable kernel's pieces. Each is compiled for its
+// instruction set by its target attribute and run only where the platform
+// says the processor has it (Sse2, Avx2), so nothing here may need a 64-bit
+// general register. Each
 // scanner does exactly what the portable form in kernel.hpp does: bit j of ures[i] is set when byte 8 * i + j
 // of the `blokkok` 64-byte blocks from p is white space. x86 stores the lowest byte first, so a block's 64
 // bits are its 8 bytes of the map. The AVX2 fast path keeps Mag's contract and gives Mag's results.
@@ -16,12 +19,12 @@
 #include "kernel.hpp"
 #include "platform.hpp"
 
-#ifdef SZAMLALO_SSE2
+#ifdef SZAMLALO_X86
 #include <immintrin.h>
 
 // Sixteen bytes at a time: a byte is white space when it equals ' ', or when
 // it minus 9 is at most 4 as an unsigned byte.
-static void UresSse2(const char* p, std::size_t blokkok, unsigned char* ures) {
+__attribute__((target("sse2"))) static void UresSse2(const char* p, std::size_t blokkok, unsigned char* ures) {
   const __m128i szokoz = _mm_set1_epi8(' '), kilenc = _mm_set1_epi8(9), negy = _mm_set1_epi8(4);
   for (std::size_t b = 0; b < blokkok; ++b) {
     std::uint64_t maszk = 0;
@@ -35,9 +38,7 @@ static void UresSse2(const char* p, std::size_t blokkok, unsigned char* ures) {
     std::memcpy(ures + 8 * b, &maszk, 8);
   }
 }
-#endif
 
-#ifdef SZAMLALO_AVX2
 // The same test, thirty-two bytes at a time.
 __attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t blokkok,
                                                      unsigned char* ures) {
@@ -95,12 +96,15 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i TolasAvx2(_
   return _mm256_sad_epu8(_mm256_andnot_si256(elol, _mm256_set1_epi8(8)), _mm256_setzero_si256());
 }
 
-// The 8 bytes from s[0..3] plus `tol`, one in each lane.
+// The 8 bytes from s[0..3] plus `tol`, one in each lane: straight into
+// vector registers, as a 32-bit processor has no 64-bit general one.
 __attribute__((target("avx2"), always_inline)) static inline __m256i NegyBetolt(const char* const* s,
                                                                                 std::size_t tol) {
-  std::int64_t b[4];
-  for (unsigned i = 0; i < 4; ++i) std::memcpy(&b[i], s[i] + tol, 8);
-  return _mm256_set_epi64x(b[3], b[2], b[1], b[0]);
+  const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s[0] + tol));
+  const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s[1] + tol));
+  const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s[2] + tol));
+  const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s[3] + tol));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(a, b)), _mm_unpacklo_epi64(c, d), 1);
 }
 
 // Takes on the numbers y of the lanes in `tovabb`, words that go on past the
@@ -205,10 +209,11 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(c
 // listed first, a test a block rather than a word, so that four can be taken
 // whichever blocks they lie in; up to three left over wait for the next
 // blocks. Four are taken at a time only while more than four slots are free,
-// so the list cannot fill up among them; the rest go one at a time. BMI's
-// tzcnt gives 64 for no bit, so a block's starts are listed four at a time
-// without a test for each.
-__attribute__((target("avx2,bmi"))) static const char* MagAvx2(const char* p, const char* e,
+// so the list cannot fill up among them; the rest go one at a time. A
+// block's starts are listed a general register's width at a time, one piece
+// of its bit map on a 64-bit processor and two on a 32-bit one, and four at a
+// time without a test for each, as BMI's tzcnt gives the width for no bit.
+__attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2(const char* p, const char* e,
                                                                std::int32_t* hova, std::size_t& db,
                                                                UresFv ures) {
   assert(db > 0 && p <= e && (p == e || Ures(e[-1])));
@@ -222,11 +227,12 @@ __attribute__((target("avx2,bmi"))) static const char* MagAvx2(const char* p, co
   unsigned char terkep[8 * csoport];                           // their white-space bits
   // Their starts. A start follows white space, so a block holds at most 32;
   // fewer than four are left over from the blocks before, since four are
-  // taken while four are listed; and a block's starts are listed four at a
-  // time, so the last block's list may run on to a multiple of four.
+  // taken while four are listed; and a piece's starts are listed four at a
+  // time, so the last block's list may run on by three.
   constexpr std::size_t blokkban = 64 / 2, maradhat = negy - 1;
-  constexpr std::size_t negyesevel = (blokkban + negy - 1) / negy * negy;
-  const char* kezdek[maradhat + (csoport - 1) * blokkban + negyesevel];
+  const char* kezdek[maradhat + csoport * blokkban + (negy - 1)];
+  using Darab = std::uintptr_t;  // a piece of a block's bit map: a general register
+  constexpr unsigned darabbit = 8 * sizeof(Darab);
   const char** listavege = kezdek;  // past the last start listed
   std::uint64_t elozo = 1;          // the byte before the block is white space; p counts as after it
   for (const char* blokk = p; blokk < e;) {
@@ -234,15 +240,18 @@ __attribute__((target("avx2,bmi"))) static const char* MagAvx2(const char* p, co
     ures(blokk, blokkok, terkep);
     for (std::size_t b = 0; b < blokkok; ++b, blokk += 64) {
       const std::uint64_t w = Betolt(terkep + 8 * b);
-      std::uint64_t kezd = ~w & (w << 1 | elozo) & Elotte(e, blokk);
+      const std::uint64_t kezd = ~w & (w << 1 | elozo) & Elotte(e, blokk);
       elozo = w >> 63;
-      const char** k = listavege;
-      listavege += std::popcount(kezd);
-      assert(k + (std::popcount(kezd) + negy - 1) / negy * negy <= std::end(kezdek));
-      while (kezd != 0) {
-        for (unsigned i = 0; i < negy; ++i) {
-          *k++ = blokk + std::countr_zero(kezd);
-          kezd &= kezd - 1;
+      for (unsigned tol = 0; tol < 64; tol += darabbit) {
+        auto darab = static_cast<Darab>(kezd >> tol);
+        const char** k = listavege;
+        listavege += std::popcount(darab);
+        assert(k + (std::popcount(darab) + negy - 1) / negy * negy <= std::end(kezdek));
+        while (darab != 0) {
+          for (unsigned i = 0; i < negy; ++i) {
+            *k++ = blokk + tol + std::countr_zero(darab);
+            darab &= darab - 1;
+          }
         }
       }
     }

@@ -30,21 +30,33 @@
 #endif
 #endif
 
-// The processor's features the kernels may use: SSE2 wherever the compiler
-// targets it, AVX2 on x86-64 when the processor reports it at run time.
-#if !defined(SZAMLALO_PORTABLE) && defined(__SSE2__)
-#define SZAMLALO_SSE2 1
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define SZAMLALO_AVX2 1
-#endif
+// The x86 vector forms of the kernels: compiled in for 32-bit and 64-bit x86
+// alike, each behind its function's target attribute whatever the compiler
+// targets by default, and run only where the processor has what they need.
+#if !defined(SZAMLALO_PORTABLE) && (defined(__x86_64__) || defined(__i386__)) && \
+    (defined(__GNUC__) || defined(__clang__))
+#define SZAMLALO_X86 1
 #endif
 
-// Whether the processor runs the AVX2 forms: AVX2, and the BMI instructions
-// beside it, which every processor with AVX2 has unless a virtual machine
-// hides them.
+// Whether the processor runs the SSE2 forms: every x86-64 processor does, a
+// 32-bit one may not.
+static bool Sse2() {
+#if defined(SZAMLALO_X86)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse2");
+#else
+  return false;
+#endif
+}
+
+// Whether the processor runs the AVX2 forms: AVX2, with the BMI and POPCNT
+// instructions beside it, which every processor with AVX2 has unless a
+// virtual machine hides them. The answer is no where the system does not
+// save the AVX registers.
 static bool Avx2() {
-#if defined(SZAMLALO_AVX2)
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+#if defined(SZAMLALO_X86)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("popcnt");
 #else
   return false;
 #endif

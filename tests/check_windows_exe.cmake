@@ -1,6 +1,7 @@
 # Checks that PROGRAM is a Windows console program for MACHINE (i386 or amd64),
-# marked large-address-aware, and imports no DLL but Windows' own, reading its PE header and, with OBJDUMP,
-# its import table.
+# marked large-address-aware, that imports no DLL but Windows' own and holds
+# the kernel's AVX2 forms, reading its PE header and, with OBJDUMP, its import
+# table and its code.
 function(read_le var offset size)
   file(READ "${PROGRAM}" hex OFFSET ${offset} LIMIT ${size} HEX)
   string(LENGTH "${hex}" n)
@@ -55,6 +56,14 @@ foreach(line IN LISTS imports)
     message(FATAL_ERROR "${PROGRAM} needs ${dll}, which Windows does not bring")
   endif()
 endforeach()
+# The vector forms of the kernel, compiled in for whichever processor runs
+# it: instructions on the 256-bit AVX registers.
+execute_process(COMMAND ${OBJDUMP} -d "${PROGRAM}" OUTPUT_VARIABLE code COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "%ymm[0-9]+" wide "${code}")
+list(LENGTH wide wide)
+if(wide EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} holds no AVX2 code: the kernel's vector forms are missing")
+endif()
 # The version resource: its key, and the product name, are stored as UTF-16.
 function(utf16_hex var text)
   string(HEX "${text}" hex)
@@ -69,4 +78,4 @@ foreach(text VS_VERSION_INFO ProductName FileVersion)
     message(FATAL_ERROR "${PROGRAM} carries no version information (${text} missing)")
   endif()
 endforeach()
-message(STATUS "${PROGRAM}: ${MACHINE} large-address-aware console program with version information; imports ${imports}")
+message(STATUS "${PROGRAM}: ${MACHINE} large-address-aware console program with version information and ${wide} AVX register operands; imports ${imports}")

@@ -43,10 +43,15 @@ function(slot_prompts var count)
   set(${var} "${text}${piece}" PARENT_SCOPE)
 endfunction()
 
-# What the tests will ask an emulated PC to run: the program and the file for
-# its standard input (blank for none), a line each. See below.
+# What the tests will ask an emulated PC to run: the program, the file for
+# its standard input (blank for none) and any arguments, a line each. See
+# below.
 function(emulator_request program input)
-  set_property(GLOBAL APPEND_STRING PROPERTY emulator_requests "${program}\t${input}\n")
+  list(JOIN ARGN "\t" arguments)
+  if(ARGN)
+    string(PREPEND arguments "\t")
+  endif()
+  set_property(GLOBAL APPEND_STRING PROPERTY emulator_requests "${program}\t${input}${arguments}\n")
 endfunction()
 
 function(dialogue_case name input want_out want_err want_status)
@@ -58,12 +63,49 @@ function(dialogue_case name input want_out want_err want_status)
   file(WRITE ${case}.in "${input}")
   file(WRITE ${case}.out "${want_out}")
   file(WRITE ${case}.err "${want_err}")
-  add_test(NAME dialogue.${name}
-    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:szamlalo> "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
-            -DCASE=${case} -DSTATUS=${want_status} -P ${CMAKE_CURRENT_SOURCE_DIR}/run_dialogue_case.cmake)
-  set_tests_properties(dialogue.${name} PROPERTIES
-    LABELS dialogue ENVIRONMENT "${emulator_environment}" FIXTURES_REQUIRED emulator)
+  foreach(processor ${processors})
+    processor_test_name(test dialogue.${name} ${processor})
+    add_test(NAME ${test}
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:szamlalo> "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+              -DCASE=${case} -DSTATUS=${want_status} -P ${CMAKE_CURRENT_SOURCE_DIR}/run_dialogue_case.cmake)
+    set_tests_properties(${test} PROPERTIES
+      LABELS dialogue ENVIRONMENT "${emulator_environment};${processor_environment_${processor}}"
+      FIXTURES_REQUIRED emulator)
+  endforeach()
   emulator_request($<TARGET_FILE:szamlalo> ${case}.in)
+endfunction()
+
+# The processor models the tests that run the kernel run under, each with the
+# forms of the kernel it chooses (scanner, then fast path; none where the
+# processor is this machine's own, which may be any). QEMU's user-mode
+# emulator offers a model for each choice: its default, `max`, which has
+# AVX2, one with SSE2 only and one with neither; each without the 64-bit
+# features a 32-bit program cannot have, which QEMU would warn of on
+# standard error. The emulated PC has AVX2.
+if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "qemu-i386")
+  set(processors max pentium2 core2duo)
+  set(processor_environment_max "QEMU_CPU=max,lm=off,syscall=off")
+  set(processor_environment_pentium2 "QEMU_CPU=pentium2")
+  set(processor_environment_core2duo "QEMU_CPU=core2duo,lm=off,syscall=off")
+  set(processor_forms_max AVX2 AVX2)
+  set(processor_forms_pentium2 portable scalar)
+  set(processor_forms_core2duo SSE2 scalar)
+elseif(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "win32/run.sh$")
+  set(processors max)
+  set(processor_forms_max AVX2 AVX2)
+else()
+  set(processors here)
+endif()
+
+# A test's name under a processor model: the first model's is the name
+# itself.
+function(processor_test_name var name processor)
+  list(GET processors 0 first)
+  if(processor STREQUAL first)
+    set(${var} ${name} PARENT_SCOPE)
+  else()
+    set(${var} ${name}.${processor} PARENT_SCOPE)
+  endif()
 endfunction()
 
 # The 32-bit Windows program runs under Wine in an emulated PC

@@ -71,10 +71,8 @@ TEST(Conversion, StopsBeforeTheFirstByteAfterTheNumber) {
 // Every form of the white-space scan this build has, and this processor runs.
 std::vector<std::pair<const char*, UresFv>> Scanners() {
   std::vector<std::pair<const char*, UresFv>> forms = {{"portable", UresHordozhato}};
-#ifdef SZAMLALO_SSE2
-  forms.emplace_back("SSE2", UresSse2);
-#endif
-#ifdef SZAMLALO_AVX2
+#ifdef SZAMLALO_X86
+  if (Sse2()) forms.emplace_back("SSE2", UresSse2);
   if (Avx2()) forms.emplace_back("AVX2", UresAvx2);
 #endif
   return forms;

@@ -8,6 +8,10 @@
 #       Runs every request of LIST in one machine run and keeps the results.
 #       LIST has one request a line: PROGRAM, a file for standard input
 #       (blank for none), arguments, separated by tabs.
+#   run.sh --script SCRIPT PROGRAM
+#       Runs `sh SCRIPT PROGRAM` in the machine, beside the Wine session, as
+#       the tests run it under Wine here: prints its output and ends with its
+#       exit status. Never kept.
 #   run.sh --forget
 #       Drops the kept results.
 #
@@ -71,6 +75,26 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/szvm-run.XXXXXX") || exit 125
 trap 'rm -rf "$tmp"' EXIT
 
 case "${1:-}" in
+--script)
+  (($# == 3)) || fail "usage: run.sh --script SCRIPT PROGRAM"
+  [[ -f $2 && -f $3 ]] || fail "no script $2 or no program $3"
+  mkdir -p "$tmp/job"
+  cp "$2" "$tmp/job/script.sh"
+  cp "$3" "$tmp/job/"
+  cat >"$tmp/job/batch.sh" <<END
+mkdir -p "\$2/1"
+sh "\$1/script.sh" "\$1/$(basename "$3")" >"\$2/1/stdout" 2>"\$2/1/stderr"
+echo \$? >"\$2/1/status"
+END
+  if ! { bash "$here/vm.sh" build "$machine" && bash "$here/vm.sh" job "$machine" "$tmp/job" "$tmp/out"; } \
+    >"$tmp/vm.log" 2>&1; then
+    cat "$tmp/vm.log" >&2
+    exit 125
+  fi
+  cat "$tmp/out/1/stdout"
+  cat "$tmp/out/1/stderr" >&2
+  exit "$(cat "$tmp/out/1/status")"
+  ;;
 --forget)
   [[ -z $results ]] || rm -rf "$results"
   exit 0

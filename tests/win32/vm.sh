@@ -92,7 +92,7 @@ make_root() {
   log "from $main"
   rm -rf "$w" && mkdir -p "$(dirname "$w")"
   mmdebstrap --quiet --mode=root --variant=apt --architectures=amd64,i386 \
-    --aptopt='APT::Install-Recommends "false"' --include=mount,wine,wine32:i386 \
+    --aptopt='APT::Install-Recommends "false"' --include=mount,tmux,wine,wine32:i386 \
     --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \
     --dpkgopt='path-exclude=/usr/share/locale/*' \
     "$suite" "$w" "${sources[@]}"
