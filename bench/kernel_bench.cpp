@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
       best.push_back(fastest);
     }
     std::printf("%-28s %12zu", name.c_str(), values);
-    for (const double ns : best) std::printf(" %16.2f", ns / static_cast<double>(std::max<std::size_t>(values, 1)));
+    for (const double ns : best)
+      std::printf(" %16.2f", ns / static_cast<double>(std::max<std::size_t>(values, 1)));
     std::printf("\n");
   }
   return 0;

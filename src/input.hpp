@@ -191,11 +191,11 @@ class Bemenet {
   // last refill, then `magutan` more that the fast path may read beyond the
   // last whole word.
   char be[atvitel + olvasas + magutan];
-  const char* bp = be;                      // next byte not yet used
-  const char* bv = be;                      // end of the bytes read
-  const char* begesz = be;                  // end of the whole words: after the last white space read
-  bool vege = false;                        // stdin has ended: read no more
-  std::size_t darab = olvasas;              // the most read from stdin at once
+  const char* bp = be;                              // next byte not yet used
+  const char* bv = be;                              // end of the bytes read
+  const char* begesz = be;                          // end of the whole words: after the last white space read
+  bool vege = false;                                // stdin has ended: read no more
+  std::size_t darab = olvasas;                      // the most read from stdin at once
   const UresFv ures = LegjobbUres(Sse2(), Avx2());  // the fastest scanner this processor runs
   const MagFv mag = LegjobbMag(Avx2());             // and fast path
 };

@@ -24,7 +24,8 @@
 
 // Sixteen bytes at a time: a byte is white space when it equals ' ', or when
 // it minus 9 is at most 4 as an unsigned byte.
-__attribute__((target("sse2"))) static void UresSse2(const char* p, std::size_t blokkok, unsigned char* ures) {
+__attribute__((target("sse2"))) static void UresSse2(const char* p, std::size_t blokkok,
+                                                     unsigned char* ures) {
   const __m128i szokoz = _mm_set1_epi8(' '), kilenc = _mm_set1_epi8(9), negy = _mm_set1_epi8(4);
   for (std::size_t b = 0; b < blokkok; ++b) {
     std::uint64_t maszk = 0;
@@ -104,7 +105,8 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i NegyBetolt(
   const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s[1] + tol));
   const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s[2] + tol));
   const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s[3] + tol));
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(a, b)), _mm_unpacklo_epi64(c, d), 1);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(a, b)), _mm_unpacklo_epi64(c, d),
+                                 1);
 }
 
 // Takes on the numbers y of the lanes in `tovabb`, words that go on past the
@@ -214,8 +216,8 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(c
 // of its bit map on a 64-bit processor and two on a 32-bit one, and four at a
 // time without a test for each, as BMI's tzcnt gives the width for no bit.
 __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2(const char* p, const char* e,
-                                                               std::int32_t* hova, std::size_t& db,
-                                                               UresFv ures) {
+                                                                      std::int32_t* hova, std::size_t& db,
+                                                                      UresFv ures) {
   assert(db > 0 && p <= e && (p == e || Ures(e[-1])));
   // Words converted at a time, into as many slots by one 16-byte store.
   constexpr std::size_t negy = 4;
