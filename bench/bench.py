@@ -28,6 +28,9 @@ held in memory, nanoseconds a value for each form this processor runs.
 in a temporary directory removed at the end) and runs it interleaved with
 this tree's build in the same paired runs: a row for each, and the new/old
 ratios of wall and CPU time on the new row.
+--beside PRESET does the same with another build of this tree: `--preset
+portable --beside default` shows, on the portable row, its time over the
+default build's.
 """
 import argparse
 import array
@@ -253,6 +256,8 @@ def main():
                         help="comma-separated input shapes (default: all: %(default)s)")
     parser.add_argument("--against", metavar="REV",
                         help="also build the preset at git revision REV and run it beside this tree's build")
+    parser.add_argument("--beside", metavar="PRESET",
+                        help="also build PRESET from this tree and run it beside the preset measured")
     parser.add_argument("--list-shapes", action="store_true", help="print the shapes and stop")
     parser.add_argument("--kernel", action="store_true",
                         help="measure the fast path alone instead: ns a value for each form, on each input in memory")
@@ -285,15 +290,20 @@ def main():
                 print("\n".join(lines if k == 0 else lines[1:]), flush=True)
                 inputs.done(shape, n)
             return
+        if args.against and args.beside:
+            sys.exit("--against and --beside: one at a time")
         builds = [("new" if args.against else args.preset, build(ROOT, args.preset, ("szamlalo", "szamlalo_floor")))]
         floor = os.path.join(ROOT, "build", args.preset, "szamlalo_floor")
         if args.against:
             program, commit = build_at(args.against, args.preset, tmp)
             builds.append((f"old {commit[:7]}", program))
+        if args.beside:
+            builds.append((args.beside, build(ROOT, args.beside)))
         against = len(builds) > 1
         label = max(len(b[0]) for b in builds) + 1
         print(f"build {args.preset}" + (f": new from this tree, old from {args.against} ({commit[:7]})"
-                                        if against else "") +
+                                        if args.against else "") +
+              (f", beside build {args.beside} (as old)" if args.beside else "") +
               f"; {args.runs} paired runs per shape and size; medians shown; ratio: program / LC_ALL=C wc -w "
               f"(and / wc -w in {locale})" + ("; new/old: wall and CPU time, paired" if against else ""))
         print(f"{'shape':<8} {'build':<{label}} {'values':>10} {'MiB':>6} {'program s':>9} {'user s':>7} "

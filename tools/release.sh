@@ -4,7 +4,9 @@
 # Each build goes in a folder of its own under OUT/build. The same source,
 # tools and recipe give the same bytes wherever and whenever it runs: the
 # programs hold no time or path of their build, and the archives are dated
-# SOURCE_DATE_EPOCH, by default the time of the commit checked out.
+# at the time of the commit checked out, whatever the user's environment
+# holds: the builds run in one of their own, with only the PATH and HOME
+# kept.
 #
 #   tools/release.sh OUT
 set -euo pipefail
@@ -12,11 +14,16 @@ if (($# != 1)); then
   echo "usage: tools/release.sh OUT" >&2
   exit 2
 fi
+# CXXFLAGS, LDFLAGS, CC, CXX, SOURCE_DATE_EPOCH, TZ and the locale would each
+# change what the builds or the archives hold.
+if [[ ${SZAMLALO_RELEASE_ENV:-} != clean ]]; then
+  exec env -i SZAMLALO_RELEASE_ENV=clean PATH="$PATH" HOME="${HOME:-/}" TZ=UTC LC_ALL=C bash "$0" "$@"
+fi
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "$1")
 # Given to cpack alone: the compiler and linker would take it too, and hide
 # a time stamp the build itself leaves in.
-epoch=${SOURCE_DATE_EPOCH:-$(git -C "$src" log -1 --format=%ct)}
+epoch=$(git -C "$src" log -1 --format=%ct)
 mkdir -p "$out"
 for preset in default windows-x86 windows-x64; do
   build=$out/build/$preset
