@@ -32,28 +32,31 @@ std::vector<std::int32_t, Tarhely<std::int32_t>> h;  // the values, in the order
 // Room for `n` values, taken at once so the list is never copied as it grows:
 // a small list from the heap, a large one as a reserved block. Where the
 // system has less address space than that, as much as it has; the list grows
-// beyond it if it must.
+// beyond it if it can.
 static void Helyet(std::int32_t n) {
   h.clear();
   h.shrink_to_fit();
-  std::size_t m = std::min<std::size_t>(static_cast<std::size_t>(n), h.max_size());
+  const std::size_t m = std::min<std::size_t>(static_cast<std::size_t>(n), h.max_size());
   if (m * sizeof h[0] < nagyblokk) return h.reserve(m);
-  for (; m * sizeof h[0] >= nagyblokk; m /= 2) {
-    if (tartalek.Lefoglal(m * sizeof h[0])) return h.reserve(m);
-  }
+  if (const std::size_t foglalt = tartalek.Lefoglal(m * sizeof h[0])) h.reserve(foglalt / sizeof h[0]);
 }
 
 // Makes slots i to i + db - 1 at the end of the list, or as many of them as
 // it can hold, ready to be written, and returns how many. Their memory is
-// committed before they are made; growing past the room taken moves the list
-// to memory that is committed already. No room for even one, or memory the
-// system will not commit, ends the run.
+// committed before they are made, and where the system commits only some,
+// only those are made. The room taken is filled before the list grows past
+// it, which moves the list to memory that is committed already. No room for
+// even one value ends the run.
 static std::size_t Bovit(std::size_t i, std::size_t db) {
   db = std::min(db, h.max_size() - i);
+  if (i < h.capacity()) db = std::min(db, h.capacity() - i);
   if (db == 0) Elfogyott();
-  const std::size_t uj = i + db;
-  if (uj <= h.capacity() && !tartalek.Lekot(h.data(), uj * sizeof h[0])) Elfogyott();
-  h.resize(uj);
+  if (i + db <= h.capacity()) {
+    const std::size_t lekotve = tartalek.Lekot(h.data(), (i + db) * sizeof h[0]) / sizeof h[0];
+    if (lekotve <= i) Elfogyott();
+    db = std::min(db, lekotve - i);
+  }
+  h.resize(i + db);
   return db;
 }
 

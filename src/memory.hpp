@@ -32,6 +32,24 @@ static std::size_t Eloreig(std::size_t irva, std::size_t n) {
   return irva + std::min(irva + 4 * nagyblokk, n - std::min(irva, n));
 }
 
+// The largest size up to n for which fits(size) holds: n itself, or else a
+// whole number of `lepes` from `also` up, found by halving the range between
+// what fits and what does not; 0 when not even `also` fits. fits must hold
+// for every size below one it holds for, as free room does. Asks it about
+// 2 + log2(n / lepes) times.
+template <typename Fits>
+std::size_t Legnagyobb(std::size_t n, std::size_t also, std::size_t lepes, Fits fits) {
+  assert(lepes > 0 && also % lepes == 0);
+  if (fits(n)) return n;
+  if (also >= n || !fits(also)) return 0;
+  std::size_t jo = also / lepes, rossz = (n + lepes - 1) / lepes;  // in steps: fits, and does not
+  while (rossz - jo > 1) {
+    const std::size_t kozep = jo + (rossz - jo) / 2;
+    (fits(kozep * lepes) ? jo : rossz) = kozep;
+  }
+  return jo * lepes;
+}
+
 // Fresh memory is cleared by the system at the first touch of each page, and
 // on a virtual machine that can cost as much as reading the values that fill
 // it. So while a list fills a large block, a helper thread faults its
@@ -128,15 +146,24 @@ class Elore {
 // is released.
 class Tartalek {
  public:
-  // Reserves n bytes for the list's next allocation of exactly n bytes;
-  // false when the system has no room for them.
-  bool Lefoglal(std::size_t n) {
+  // Reserves n bytes for the list's next allocation of as many; where the
+  // address space has no room for them, the largest block it has, to the
+  // page, but not below `nagyblokk`. Returns the bytes reserved, 0 for none.
+  // Past such a block the list cannot grow by copying, as that needs a
+  // larger one beside it, so the largest is as far as memory allows.
+  std::size_t Lefoglal(std::size_t n) {
     assert(!blokk && "the list's earlier block is released first");
-    blokk = static_cast<char*>(::Lefoglal(n));
-    foglalt = n;
+    const auto Fer = [](std::size_t m) {
+      void* p = ::Lefoglal(m);
+      if (p) ::Elenged(p, m);
+      return p != nullptr;
+    };
+    foglalt = n < nagyblokk ? 0 : Legnagyobb(n, nagyblokk, Lapmeret(), Fer);
+    blokk = foglalt == 0 ? nullptr : static_cast<char*>(::Lefoglal(foglalt));
     lekotott = 0;
     atadva = false;
-    return blokk != nullptr;
+    if (!blokk) foglalt = 0;
+    return foglalt;
   }
   // The reserved block, if it is n bytes and the list does not hold it yet.
   void* Atad(std::size_t n) {
@@ -147,13 +174,15 @@ class Tartalek {
   }
   bool Sajat(const void* p) const { return blokk && p == blokk; }
   // Commits the first `kell` bytes of the list's storage at p, if p is this
-  // block; storage from elsewhere is committed already. Commits ahead as far
-  // as Eloreig, and at least doubling, so there are few commits; when the
-  // system refuses more, only the pages that hold the `kell` bytes, so where
-  // a run runs out depends only on what its values need. False when it
-  // refuses that too.
-  bool Lekot(const void* p, std::size_t kell) {
-    if (!Sajat(p)) return true;
+  // block, and returns how many of its bytes are committed: `kell` or more
+  // when they all are. Storage from elsewhere is committed already. Commits
+  // ahead as far as Eloreig, and at least doubling, so there are few
+  // commits; when the system refuses more, only the pages that hold the
+  // `kell` bytes; when it refuses those too, the helper is stopped, which
+  // gives back its stack, and then as many of those pages as it will
+  // commit. So where a run runs out depends only on what its values need.
+  std::size_t Lekot(const void* p, std::size_t kell) {
+    if (!Sajat(p)) return SIZE_MAX;
     if (Eloreig(kell, foglalt) > lekotott) {
       for (const std::size_t uj : {Lapig(std::max(Eloreig(kell, foglalt), 2 * lekotott)), Lapra(kell)}) {
         if (uj <= lekotott || ::Lekot(blokk + lekotott, uj - lekotott)) {
@@ -162,8 +191,13 @@ class Tartalek {
         }
       }
     }
+    if (kell > lekotott) {
+      elore.Megall();
+      const auto Fer = [this](std::size_t m) { return m == 0 || ::Lekot(blokk + lekotott, m); };
+      lekotott += Legnagyobb(Lapra(kell) - lekotott, 0, Lapmeret(), Fer);
+    }
     elore.Halad(kell, lekotott);
-    return kell <= lekotott;
+    return lekotott;
   }
   // Stops the helper, which writes into the block, then releases the block.
   void Elenged() {

@@ -220,27 +220,46 @@ static void Elenged(void* p, std::size_t n) {
 }
 
 #if defined(SZAMLALO_ELORE)
-// A thread with a stack of `verem` bytes rather than the system's default,
-// which on Linux is 8 MiB of private memory, charged to a data limit and,
-// under strict overcommit, committed like the list itself.
+// A thread with a stack of its own of `verem` bytes rather than the system's
+// default, which on Linux is 8 MiB of private memory, charged to a data limit
+// and, under strict overcommit, committed like the list itself. The stack is
+// mapped here and unmapped when the thread has ended, as the C library would
+// keep its own stacks for later threads, still charged.
 struct Szal {
   pthread_t azon{};
+  void* verem = nullptr;  // the stack's mapping, a guard page lowest
+  std::size_t meret = 0;  // and its bytes
 };
 
 // Starts f(arg) on a thread of its own; false when the system has none to
 // spare.
 static bool SzalIndit(Szal& szal, void* (*f)(void*), void* arg, std::size_t verem) {
+  const std::size_t lap = Lapmeret();
+  const std::size_t meret = (std::max<std::size_t>(verem, PTHREAD_STACK_MIN) + lap - 1) / lap * lap + lap;
+  void* p = mmap(nullptr, meret, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (p == MAP_FAILED) return false;
   pthread_attr_t tulajdonsag;
-  if (pthread_attr_init(&tulajdonsag) != 0) return false;
-  const bool jo =
-      pthread_attr_setstacksize(&tulajdonsag, std::max<std::size_t>(verem, PTHREAD_STACK_MIN)) == 0 &&
-      pthread_create(&szal.azon, &tulajdonsag, f, arg) == 0;
-  pthread_attr_destroy(&tulajdonsag);
-  return jo;
+  bool jo = mprotect(p, lap, PROT_NONE) == 0 && pthread_attr_init(&tulajdonsag) == 0;
+  if (jo) {
+    jo = pthread_attr_setstack(&tulajdonsag, static_cast<char*>(p) + lap, meret - lap) == 0 &&
+         pthread_create(&szal.azon, &tulajdonsag, f, arg) == 0;
+    pthread_attr_destroy(&tulajdonsag);
+  }
+  if (!jo) {
+    munmap(p, meret);
+    return false;
+  }
+  szal.verem = p;
+  szal.meret = meret;
+  return true;
 }
 
-// Waits for the thread to end.
-static void SzalBevar(Szal& szal) { pthread_join(szal.azon, nullptr); }
+// Waits for the thread to end, and releases its stack.
+static void SzalBevar(Szal& szal) {
+  pthread_join(szal.azon, nullptr);
+  munmap(szal.verem, szal.meret);
+  szal.verem = nullptr;
+}
 #endif
 
 // Faults in n committed bytes at p, so that the system clears their pages now

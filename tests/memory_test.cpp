@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <bit>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -280,9 +281,9 @@ TEST(Memory, AHugeCountHoldsItsFirstCommitAndLittleMore) {
 }
 
 // Under an address-space limit, the block for a huge count is the largest
-// that the room left holds, halving from the count's: more than half of it.
-// Two rooms, so that dividing by three or four instead falls short in one.
-// Each in a child process, so that the limit stays there.
+// that the room left holds, to the page: all of it but what the search
+// itself leaves mapped. Each in a child process, so that the limit stays
+// there.
 TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
 #ifdef SZAMLALO_ASAN
   GTEST_SKIP() << "the address sanitizer reserves terabytes of address space and cannot run under a limit";
@@ -311,7 +312,43 @@ TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
     ASSERT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_TRUE(found[1]) << "the list holds a reserved block";
     EXPECT_LE(found[0], room);
-    EXPECT_GT(found[0], room / 2) << "a block of " << found[0] / mib << " MiB in " << room / mib << " MiB";
+    EXPECT_GT(found[0], room - mib) << "a block of " << found[0] / mib << " MiB in " << room / mib << " MiB";
+  }
+}
+
+// The search for the largest block: given a room, the largest size it
+// holds up to the one asked for, to the step, in a handful of questions; the
+// one asked for when it fits, whatever its steps; nothing when not even the
+// least fits. Sizes within 32 bits, so the 32-bit build searches them too.
+TEST(Memory, TheSearchFindsTheLargestSizeTheRoomHolds) {
+  constexpr std::size_t page = 4096, least = mib;
+  const struct {
+    std::size_t asked, room, want;
+  } cases[] = {
+      {3000 * mib, 5000 * mib, 3000 * mib},                    // it fits whole
+      {3000 * mib + 100, 3000 * mib + 100, 3000 * mib + 100},  // exactly, not a whole number of pages
+      {3000 * mib, 1536 * mib + 5 * page + 100, 1536 * mib + 5 * page},
+      {3000 * mib, 3000 * mib - 1, 3000 * mib - page},
+      {3000 * mib, least, least},
+      {3000 * mib, least + page - 1, least},
+      {3000 * mib, least - 1, 0},
+      {least + page, least + page - 1, least},
+      {least, least - 1, 0},
+  };
+  for (const auto& c : cases) {
+    std::size_t asked = 0;
+    const std::size_t got = Legnagyobb(c.asked, least, page, [&](std::size_t n) {
+      ++asked;
+      return n <= c.room;
+    });
+    EXPECT_EQ(got, c.want) << "asked for " << c.asked << " in a room of " << c.room;
+    EXPECT_LE(asked, 2 + std::bit_width(c.asked / page))
+        << "asked for " << c.asked << " in a room of " << c.room;
+  }
+  // From nothing up, as a commit of the pages that fit searches.
+  for (const std::size_t room : {std::size_t{0}, page - 1, page, 7 * page + 1, 64 * page}) {
+    const std::size_t got = Legnagyobb(64 * page + 10, 0, page, [&](std::size_t n) { return n <= room; });
+    EXPECT_EQ(got, room / page * page) << "a room of " << room;
   }
 }
 

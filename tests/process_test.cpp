@@ -10,11 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model.hpp"
 #include "sanitizer.hpp"
@@ -31,11 +34,15 @@ struct Result {
   long max_rss_kib = 0;  // peak resident memory
 };
 
-enum class Stdout { file, full, closed, null };
+// Where standard output goes: a file read back whole, or only its last 4 KiB
+// (tail) for runs of millions of prompts; a full device; nowhere (closed); or
+// /dev/null.
+enum class Stdout { file, tail, full, closed, null };
 
-std::string ReadAll(std::FILE* f) {
+std::string ReadAll(std::FILE* f, long last = 0) {
   std::string text;
   std::rewind(f);
+  if (last > 0 && std::fseek(f, -last, SEEK_END) != 0) std::rewind(f);
   char buf[1 << 16];
   for (std::size_t k; (k = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, k);
   return text;
@@ -114,7 +121,7 @@ Result RunProgram(const std::function<void(int)>& feed, Stdout mode = Stdout::fi
     close(in);
   }
   Result r = Finish(pid);
-  r.out = ReadAll(out);
+  r.out = ReadAll(out, mode == Stdout::tail ? 4096 : 0);
   r.err = ReadAll(err);
   std::fclose(out);
   std::fclose(err);
@@ -421,29 +428,32 @@ std::function<void()> DataLimit(long kib) {
   };
 }
 
-// The private writable memory (VmData) a run holds before its list: the
-// program's, as it waits for the count.
-long DataBeforeTheListKib() {
-  static const long kib = [] {
-    int out[2];
-    if (pipe(out) != 0) return -1L;
-    std::FILE* err = std::tmpfile();
-    int in = -1;
-    const pid_t pid = Start(&in, out[1], Stdout::file, fileno(err));
-    close(out[1]);
-    long found = -1;
-    if (ReadUntil(out[0], "hany elem lesz: ") == "hany elem lesz: ") {
-      std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-      for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmData:", 0) == 0) found = std::stol(line.substr(7));
-      }
+// A figure of /proc/PID/status (VmData: private writable memory; VmSize:
+// address space) of a run before its list: the program's, as it waits for
+// the count.
+long BeforeTheListKib(const std::string& field) {
+  int out[2];
+  if (pipe(out) != 0) return -1L;
+  std::FILE* err = std::tmpfile();
+  int in = -1;
+  const pid_t pid = Start(&in, out[1], Stdout::file, fileno(err));
+  close(out[1]);
+  long found = -1;
+  if (ReadUntil(out[0], "hany elem lesz: ") == "hany elem lesz: ") {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind(field + ":", 0) == 0) found = std::stol(line.substr(field.size() + 1));
     }
-    close(in);
-    close(out[0]);
-    Finish(pid);
-    std::fclose(err);
-    return found;
-  }();
+  }
+  close(in);
+  close(out[0]);
+  Finish(pid);
+  std::fclose(err);
+  return found;
+}
+
+long DataBeforeTheListKib() {
+  static const long kib = BeforeTheListKib("VmData");
   return kib;
 }
 
@@ -558,6 +568,91 @@ TEST(DataLimit, ValuesAreReadAsFarAsMemoryAllows) {
     read.push_back(values);
   }
   EXPECT_EQ(read[0], read[1]) << "where the run stops depends on the count";
+}
+
+// Values that keep coming after `count`, "1" a line, under `limit`, standard
+// output's tail kept: the run's result and the number of values it read.
+std::pair<Result, long> Flood(const std::string& count, const std::function<void()>& limit) {
+  const Result r = RunProgram(
+      [count](int fd) {
+        const std::string head = count + "\n";
+        WriteAll(fd, head.data(), head.size());
+        const std::string block = Ones(1 << 19);
+        while (WriteAll(fd, block.data(), block.size())) {
+        }
+      },
+      Stdout::tail, limit);
+  return {r, LastPrompt(r.out) + 1};
+}
+
+// Counts on both sides of the size from which a helper faults the list in
+// (8 MiB), and the largest, with values that keep coming under a data limit:
+// each is read until not one more value fits, so all stop within a page of
+// values of each other and of the room, the helper's stack given back first.
+TEST(DataLimit, EveryCountTooLargeStopsAtTheSameValue) {
+  SKIP_UNDER_A_DATA_LIMIT();
+  const long before = DataBeforeTheListKib();
+  ASSERT_GT(before, 0);
+  constexpr long room_kib = 2200;
+  std::vector<long> read;
+  for (const char* count : {"2097151", "2097152", "2000000000"}) {
+    const auto [r, values] = Flood(count, DataLimit(before + room_kib));
+    EXPECT_EQ(r.status, 1) << "count " << count;
+    EXPECT_EQ(r.err, "szamlalo: nincs eleg memoria\n") << "count " << count;
+    EXPECT_GT(values / 256, room_kib - 256) << "count " << count << ": " << values << " values read";
+    read.push_back(values);
+  }
+  const auto [least, most] = std::minmax_element(read.begin(), read.end());
+  EXPECT_LE(*most - *least, 1024) << "values read: " << read[0] << ", " << read[1] << ", " << read[2];
+}
+
+// ---- Under an address-space limit ----
+
+// The address sanitizer reserves terabytes of address space.
+#ifdef SZAMLALO_ASAN
+#define SKIP_UNDER_AN_ADDRESS_SPACE_LIMIT() \
+  GTEST_SKIP() << "the address sanitizer reserves terabytes of address space and cannot run under a limit"
+#else
+#define SKIP_UNDER_AN_ADDRESS_SPACE_LIMIT() (void)0
+#endif
+
+std::function<void()> SpaceLimit(long kib) {
+  return [kib] {
+    const rlimit space{static_cast<rlim_t>(kib) << 10, static_cast<rlim_t>(kib) << 10};
+    setrlimit(RLIMIT_AS, &space);
+  };
+}
+
+// Counts of every size too large for the address space left: each reserves
+// the largest block there is, whatever the count, and fills it before it
+// gives up, as the list cannot be copied into a larger one; so all stop at
+// the same value, near the room. Given fewer values than fit, each reads
+// them all and reports that input ended.
+TEST(AddressSpaceLimit, EveryCountTooLargeStopsAtTheSameValue) {
+  SKIP_UNDER_AN_ADDRESS_SPACE_LIMIT();
+  const long before = BeforeTheListKib("VmSize");
+  ASSERT_GT(before, 0);
+  constexpr long room_kib = 8192;
+  const char* const counts[] = {"3000000", "5000000", "200000000", "2000000000"};
+  std::vector<long> read;
+  for (const char* count : counts) {
+    const auto [r, values] = Flood(count, SpaceLimit(before + room_kib));
+    EXPECT_EQ(r.status, 1) << "count " << count;
+    EXPECT_EQ(r.err, "szamlalo: nincs eleg memoria\n") << "count " << count;
+    EXPECT_GT(values / 256, room_kib - 1024) << "count " << count << ": " << values << " values read";
+    read.push_back(values);
+  }
+  const auto [least, most] = std::minmax_element(read.begin(), read.end());
+  EXPECT_LE(*most - *least, 1024) << "values read: " << read[0] << ", " << read[1] << ", " << read[2] << ", "
+                                  << read[3];
+  const long fewer = *least - 100000;
+  for (const char* count : counts) {
+    const Result r = RunProgram(Text(std::string(count) + "\n" + Ones(static_cast<std::size_t>(fewer))),
+                                Stdout::tail, SpaceLimit(before + room_kib));
+    EXPECT_EQ(r.status, 1) << "count " << count;
+    EXPECT_EQ(r.err, input_ended) << "count " << count;
+    EXPECT_EQ(LastPrompt(r.out), fewer) << "count " << count;
+  }
 }
 
 }  // namespace
