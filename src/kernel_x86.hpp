@@ -97,16 +97,13 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i TolasAvx2(_
   return _mm256_sad_epu8(_mm256_andnot_si256(elol, _mm256_set1_epi8(8)), _mm256_setzero_si256());
 }
 
-// The 8 bytes from s[0..3] plus `tol`, one in each lane: straight into
-// vector registers, as a 32-bit processor has no 64-bit general one.
+// The 8 bytes from s[0..3] plus `tol`, one in each lane. Loaded straight
+// into vector registers, on a 32-bit processor too.
 __attribute__((target("avx2"), always_inline)) static inline __m256i NegyBetolt(const char* const* s,
                                                                                 std::size_t tol) {
-  const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s[0] + tol));
-  const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s[1] + tol));
-  const __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s[2] + tol));
-  const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s[3] + tol));
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(a, b)), _mm_unpacklo_epi64(c, d),
-                                 1);
+  std::int64_t b[4];
+  for (unsigned i = 0; i < 4; ++i) std::memcpy(&b[i], s[i] + tol, 8);
+  return _mm256_set_epi64x(b[3], b[2], b[1], b[0]);
 }
 
 // Takes on the numbers y of the lanes in `tovabb`, words that go on past the
