@@ -325,7 +325,7 @@ TEST(Memory, TheSearchFindsTheLargestSizeTheRoomHolds) {
   const struct {
     std::size_t asked, room, want;
   } cases[] = {
-      {3000 * mib, 5000 * mib, 3000 * mib},                    // it fits whole
+      {3000 * mib, 4000 * mib, 3000 * mib},                    // it fits whole
       {3000 * mib + 100, 3000 * mib + 100, 3000 * mib + 100},  // exactly, not a whole number of pages
       {3000 * mib, 1536 * mib + 5 * page + 100, 1536 * mib + 5 * page},
       {3000 * mib, 3000 * mib - 1, 3000 * mib - page},
