@@ -6,9 +6,13 @@ set -u
 repo=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-git -c core.autocrlf=true clone -q "$repo" "$work/clone" || exit 1
+git clone -q -c core.autocrlf=true "$repo" "$work/clone" || exit 1
 cd "$work/clone" || exit 1
 failures=0
+if [ "$(git config core.autocrlf)" != true ]; then
+  echo "FAIL: the clone does not ask for CR LF line ends"
+  failures=$((failures + 1))
+fi
 for file in $(git ls-files); do
   if ! git show "HEAD:$file" | cmp -s - "$file"; then
     echo "FAIL: $file is not as committed in a clone with core.autocrlf=true"
