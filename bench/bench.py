@@ -280,6 +280,8 @@ def main():
     c_locale = dict(os.environ, LC_ALL="C")
     locale = os.environ.get("LC_ALL") or os.environ.get("LC_CTYPE") or os.environ.get("LANG") or "C"
     with tempfile.TemporaryDirectory(prefix="szamlalo-bench-") as tmp:
+        if args.kernel and (args.against or args.beside):
+            sys.exit("--kernel measures this tree's build alone: no --against or --beside")
         if args.kernel:
             kernel_bench = build(ROOT, args.preset, ("kernel_bench",))
             plan = [(shape, n) for n in args.sizes for shape in shapes]

@@ -39,7 +39,7 @@ static std::size_t Eloreig(std::size_t irva, std::size_t n) {
 // 2 + log2(n / lepes) times.
 template <typename Fits>
 std::size_t Legnagyobb(std::size_t n, std::size_t also, std::size_t lepes, Fits fits) {
-  assert(lepes > 0 && also % lepes == 0);
+  assert(lepes > 0 && also % lepes == 0 && n <= SIZE_MAX - lepes);
   if (fits(n)) return n;
   if (also >= n || !fits(also)) return 0;
   std::size_t jo = also / lepes, rossz = (n + lepes - 1) / lepes;  // in steps: fits, and does not
@@ -153,15 +153,23 @@ class Tartalek {
   // larger one beside it, so the largest is as far as memory allows.
   std::size_t Lefoglal(std::size_t n) {
     assert(!blokk && "the list's earlier block is released first");
+    lekotott = 0;
+    atadva = false;
+    foglalt = n;
+    blokk = static_cast<char*>(::Lefoglal(n));
     const auto Fer = [](std::size_t m) {
       void* p = ::Lefoglal(m);
       if (p) ::Elenged(p, m);
       return p != nullptr;
     };
-    foglalt = n < nagyblokk ? 0 : Legnagyobb(n, nagyblokk, Lapmeret(), Fer);
-    blokk = foglalt == 0 ? nullptr : static_cast<char*>(::Lefoglal(foglalt));
-    lekotott = 0;
-    atadva = false;
+    // Another thread of the process (on Windows, one the system started)
+    // may take address space between the search and the reservation: then
+    // the search runs again on what is left.
+    for (int probak = 0; !blokk && probak < 3; ++probak) {
+      foglalt = n < nagyblokk ? 0 : Legnagyobb(n, nagyblokk, Lapmeret(), Fer);
+      if (foglalt == 0) break;
+      blokk = static_cast<char*>(::Lefoglal(foglalt));
+    }
     if (!blokk) foglalt = 0;
     return foglalt;
   }

@@ -19,18 +19,26 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Wine's console takes keys only a moment after the first prompt shows, as a
-# person would type them.
+# Answers with TEXT and Enter, as a person would: Wine's console takes keys
+# only a moment after the first prompt shows, later still on a loaded
+# machine, so the answer is typed again if it has not shown after half a
+# minute, and Enter goes only once it has.
 typing() {
   sleep 2
-  tmux -L szamlalo send-keys -t "$case" "$@"
+  tmux -L szamlalo send-keys -l -t "$case" "$1"
+  if ! shows "$1" 300; then
+    tmux -L szamlalo send-keys -l -t "$case" "$1"
+    shows "$1" || fail "[$1] typed twice and not shown"
+  fi
+  tmux -L szamlalo send-keys -t "$case" Enter
 }
 
-# Waits up to a minute for the screen to hold TEXT (the screen keeps no
-# blanks at the end of a line); false if it never does.
+# Waits up to a minute (or TENTHS tenths of a second) for the screen to hold
+# TEXT (the screen keeps no blanks at the end of a line); false if it never
+# does.
 shows() {
   i=0
-  while [ $i -lt 600 ]; do
+  while [ $i -lt "${2:-600}" ]; do
     tmux -L szamlalo capture-pane -p -t "$case" | grep -qF -- "$1" && return 0
     sleep 0.1
     i=$((i + 1))
@@ -72,7 +80,7 @@ for run in "finished|2 7 99|az eredmeny: 1|0" "failed|abc|szamlalo: hibas elemsz
   want=${rest#*|}
   start "own_$name" wine "$program"
   shows 'hany elem lesz:' || fail "no first prompt"
-  typing "$typed" Enter
+  typing "$typed"
   if ! shows "$pause"; then
     fail "no request for Enter after [$last]"
     continue
@@ -90,7 +98,7 @@ done
 # and asks for nothing.
 start shared wine cmd /c "$program"
 shows 'hany elem lesz:' || fail "no first prompt"
-typing "2 7 99" Enter
+typing "2 7 99"
 got=$(status)
 [ "$got" = 0 ] || fail "exit status $got, want 0"
 tmux -L szamlalo capture-pane -p -t "$case" | grep -qF -- "$pause" && fail "asked for Enter at a shared console"
@@ -103,7 +111,7 @@ until grep -qF 'hany elem lesz:' "$work/redirected.out" 2>/dev/null || [ $i -ge 
   sleep 0.1
   i=$((i + 1))
 done
-typing "2 7 99" Enter
+typing "2 7 99"
 got=$(status)
 [ "$got" = 0 ] || fail "exit status $got, want 0"
 grep -qF -- "az eredmeny: 1" "$work/redirected.out" || fail "no result line in the output file"

@@ -13,12 +13,13 @@ if [ "$(git config core.autocrlf)" != true ]; then
   echo "FAIL: the clone does not ask for CR LF line ends"
   failures=$((failures + 1))
 fi
-for file in $(git ls-files); do
+git ls-files >"$work/files"
+while IFS= read -r file; do
   if ! git show "HEAD:$file" | cmp -s - "$file"; then
     echo "FAIL: $file is not as committed in a clone with core.autocrlf=true"
     failures=$((failures + 1))
   fi
-done
+done <"$work/files"
 # Each script's first line starts its interpreter ("bash\r" would not).
 for file in $(git grep -l '^#!' -- .ci tools tests bench fuzz packaging); do
   head -n 1 "$file" | grep -q '^#!' || continue

@@ -281,9 +281,8 @@ TEST(Memory, AHugeCountHoldsItsFirstCommitAndLittleMore) {
 }
 
 // Under an address-space limit, the block for a huge count is the largest
-// that the room left holds, to the page: all of it but what the search
-// itself leaves mapped. Each in a child process, so that the limit stays
-// there.
+// that the room left holds, to the page: all of it but what else the child
+// maps. Each in a child process, so that the limit stays there.
 TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
 #ifdef SZAMLALO_ASAN
   GTEST_SKIP() << "the address sanitizer reserves terabytes of address space and cannot run under a limit";

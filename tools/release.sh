@@ -10,14 +10,16 @@
 #
 #   tools/release.sh OUT
 set -euo pipefail
+# CXXFLAGS, LDFLAGS, CC, CXX, SOURCE_DATE_EPOCH, TZ and the locale would each
+# change what the builds or the archives hold: the script starts itself
+# again in an environment of its own, saying so by its first argument.
+if [[ ${1:-} != --in-own-environment ]]; then
+  exec env -i PATH="$PATH" HOME="${HOME:-/}" TZ=UTC LC_ALL=C bash "$0" --in-own-environment "$@"
+fi
+shift
 if (($# != 1)); then
   echo "usage: tools/release.sh OUT" >&2
   exit 2
-fi
-# CXXFLAGS, LDFLAGS, CC, CXX, SOURCE_DATE_EPOCH, TZ and the locale would each
-# change what the builds or the archives hold.
-if [[ ${SZAMLALO_RELEASE_ENV:-} != clean ]]; then
-  exec env -i SZAMLALO_RELEASE_ENV=clean PATH="$PATH" HOME="${HOME:-/}" TZ=UTC LC_ALL=C bash "$0" "$@"
 fi
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "$1")

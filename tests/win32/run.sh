@@ -131,7 +131,7 @@ END
   ;;
 esac
 
-(($# >= 1)) || fail "usage: run.sh PROGRAM [ARG...] <INPUT | --batch LIST | --forget"
+(($# >= 1)) || fail "usage: run.sh PROGRAM [ARG...] <INPUT | --batch LIST | --script SCRIPT PROGRAM | --forget"
 program=$1
 shift
 # A terminal is no input: nothing was redirected.
