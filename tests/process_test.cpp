@@ -421,12 +421,16 @@ TEST(Terminal, EveryNumberOfALineTypedIsReadBeforeTheProgramWaits) {
 #define SKIP_UNDER_A_DATA_LIMIT() (void)0
 #endif
 
-std::function<void()> DataLimit(long kib) {
-  return [kib] {
-    const rlimit data{static_cast<rlim_t>(kib) << 10, static_cast<rlim_t>(kib) << 10};
-    setrlimit(RLIMIT_DATA, &data);
+// Sets a limit of `kib` KiB on `resource` in the child, before the program
+// starts.
+std::function<void()> Limit(int resource, long kib) {
+  return [resource, kib] {
+    const rlimit limit{static_cast<rlim_t>(kib) << 10, static_cast<rlim_t>(kib) << 10};
+    setrlimit(resource, &limit);
   };
 }
+
+std::function<void()> DataLimit(long kib) { return Limit(RLIMIT_DATA, kib); }
 
 // A figure of /proc/PID/status (VmData: private writable memory; VmSize:
 // address space) of a run before its list: the program's, as it waits for
@@ -616,12 +620,7 @@ TEST(DataLimit, EveryCountTooLargeStopsAtTheSameValue) {
 #define SKIP_UNDER_AN_ADDRESS_SPACE_LIMIT() (void)0
 #endif
 
-std::function<void()> SpaceLimit(long kib) {
-  return [kib] {
-    const rlimit space{static_cast<rlim_t>(kib) << 10, static_cast<rlim_t>(kib) << 10};
-    setrlimit(RLIMIT_AS, &space);
-  };
-}
+std::function<void()> SpaceLimit(long kib) { return Limit(RLIMIT_AS, kib); }
 
 // Counts of every size too large for the address space left: each reserves
 // the largest block there is, whatever the count, and fills it before it
