@@ -10,6 +10,7 @@
 #include <bit>
 #include <chrono>
 #include <fstream>
+#include <new>
 #include <thread>
 
 #include "differential.hpp"
@@ -282,7 +283,9 @@ TEST(Memory, AHugeCountHoldsItsFirstCommitAndLittleMore) {
 
 // Under an address-space limit, the block for a huge count is the largest
 // that the room left holds, to the page: all of it but what else the child
-// maps. Each in a child process, so that the limit stays there.
+// maps; and the list fills it to its last slot, in batches that do not
+// divide it, before it runs out. Each in a child process, so that the limit
+// stays there.
 TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
 #ifdef SZAMLALO_ASAN
   GTEST_SKIP() << "the address sanitizer reserves terabytes of address space and cannot run under a limit";
@@ -299,11 +302,17 @@ TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
       const rlimit space{(static_cast<rlim_t>(used) << 10) + room, (static_cast<rlim_t>(used) << 10) + room};
       if (used < 0 || setrlimit(RLIMIT_AS, &space) != 0) _exit(2);
       Helyet(2000000000);
-      const std::size_t found[2] = {h.capacity() * sizeof h[0], tartalek.Sajat(h.data())};
+      std::size_t found[3] = {h.capacity() * sizeof h[0], tartalek.Sajat(h.data()), 0};
+      try {
+        for (;;) found[2] += Bovit(found[2], 4095);
+      } catch (const ProgramExit&) {  // a commit refused
+      } catch (
+          const std::bad_alloc&) {  // no larger block to grow into: the program's new handler is not set here
+      }
       _exit(write(ends[1], found, sizeof found) == sizeof found ? 0 : 3);
     }
     close(ends[1]);
-    std::size_t found[2] = {0, 0};
+    std::size_t found[3] = {0, 0, 0};
     const bool got = read(ends[0], found, sizeof found) == sizeof found;
     close(ends[0]);
     int status = 0;
@@ -312,6 +321,7 @@ TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
     EXPECT_TRUE(found[1]) << "the list holds a reserved block";
     EXPECT_LE(found[0], room);
     EXPECT_GT(found[0], room - mib) << "a block of " << found[0] / mib << " MiB in " << room / mib << " MiB";
+    EXPECT_EQ(found[2], found[0] / sizeof h[0]) << "slots made before memory ran out";
   }
 }
 
