@@ -338,6 +338,7 @@ TEST(Memory, TheSearchFindsTheLargestSizeTheRoomHolds) {
       {3000 * mib + 100, 3000 * mib + 100, 3000 * mib + 100},  // exactly, not a whole number of pages
       {3000 * mib, 1536 * mib + 5 * page + 100, 1536 * mib + 5 * page},
       {3000 * mib, 3000 * mib - 1, 3000 * mib - page},
+      {3000 * mib + 1, 3000 * mib, 3000 * mib},  // one byte past a whole number of pages
       {3000 * mib, least, least},
       {3000 * mib, least + page - 1, least},
       {3000 * mib, least - 1, 0},
