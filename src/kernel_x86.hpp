@@ -134,7 +134,12 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned TovabbAvx2
   return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(tovabb)));
 }
 
-// Converts the four words starting at s[0..3] and writes the accepted values
+// A word's start, as its offset from the start of the few blocks being
+// walked: a few blocks' bytes, and the starts left over from the blocks
+// before them.
+using Kezdet = std::uint32_t;
+
+// Converts the four words that start at alap + o[0..3] and writes the accepted values
 // from hova on, in four slots; returns how many were accepted. Each word's
 // first 8 bytes fill one 64-bit lane. A sign counts as a leading 0, so that
 // one byte's test sets the lane's sign apart from its digits. The leading
@@ -146,8 +151,10 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned TovabbAvx2
 // bytes from each start, and further only within a word's digits and the 8
 // bytes after them. A word is passed over by the permutation that packs the
 // others, without a branch.
-__attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(const char* const* s,
+__attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(const char* alap,
+                                                                               const Kezdet* o,
                                                                                std::int32_t* hova) {
+  const char* const s[4] = {alap + o[0], alap + o[1], alap + o[2], alap + o[3]};
   const __m256i v = NegyBetolt(s, 0);
   const __m256i nulla = _mm256_setzero_si256(), elso = _mm256_set1_epi64x(0xFF);
   const __m256i t0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
@@ -204,71 +211,232 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(c
   return tomorites.hany[m];
 }
 
-// Mag with four words converted at a time. The starts of a few blocks are
-// listed first, a test a block rather than a word, so that four can be taken
+// The places of the set bits of each byte, lowest first, padded with zeros:
+// 256 entries of 8 bytes, 2 KiB, which stays in the first cache level.
+static constexpr auto bithelyek = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> t{};
+  for (unsigned bajt = 0; bajt < 256; ++bajt) {
+    unsigned k = 0;
+    for (unsigned j = 0; j < 8; ++j) {
+      if (bajt >> j & 1) t[bajt][k++] = static_cast<std::uint8_t>(j);
+    }
+  }
+  return t;
+}();
+
+// Lists the starts marked in the 64 bits of kezd, as eltol plus their
+// places, from k on, and returns past the last; writes up to 7 entries past
+// it. A block of many starts, as short words make, goes by bithelyek, a byte
+// of the map at a time, without a test for each start. One of few goes by
+// trailing zeros, a general register's width of the map at a time (two
+// pieces on a 32-bit processor) and four starts at a time without a test
+// for each, as BMI's tzcnt gives the width for no bit.
+__attribute__((target("avx2,bmi,popcnt"), always_inline)) static inline Kezdet* Listaz(std::uint64_t kezd,
+                                                                                       Kezdet eltol,
+                                                                                       Kezdet* k) {
+  if (std::popcount(kezd) >= 12) {
+    __m256i hely = _mm256_set1_epi32(static_cast<std::int32_t>(eltol));
+    for (unsigned j = 0; j < 64; j += 8) {
+      const auto bajt = static_cast<unsigned>(kezd >> j) & 0xFF;
+      const __m256i helyek =
+          _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bithelyek[bajt].data())));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(k), _mm256_add_epi32(helyek, hely));
+      k += std::popcount(bajt);
+      hely = _mm256_add_epi32(hely, _mm256_set1_epi32(8));
+    }
+    return k;
+  }
+  using Darab = std::uintptr_t;
+  for (unsigned tol = 0; tol < 64; tol += 8 * sizeof(Darab)) {
+    auto darab = static_cast<Darab>(kezd >> tol);
+    Kezdet* const vege = k + std::popcount(darab);
+    while (darab != 0) {
+      for (unsigned i = 0; i < 4; ++i) {
+        *k++ = static_cast<Kezdet>(eltol + tol + static_cast<unsigned>(std::countr_zero(darab)));
+        darab &= darab - 1;
+      }
+    }
+    k = vege;
+  }
+  return k;
+}
+
+// Which of eight slots to keep, for each set of words passed over (bit i for
+// the i-th): the lanes of the values kept, in order, a byte each for
+// _mm256_cvtepu8_epi32 and _mm256_permutevar8x32_epi32, and how many. 256
+// entries of 9 bytes: 2.3 KiB, which stays in the first cache level.
+struct Tomorites8 {
+  alignas(8) std::uint8_t savok[256][8];
+  std::uint8_t hany[256];
+};
+static constexpr Tomorites8 tomorites8 = [] {
+  Tomorites8 t{};
+  for (unsigned elvet = 0; elvet < 256; ++elvet) {
+    unsigned k = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+      if (!(elvet >> i & 1)) t.savok[elvet][k++] = static_cast<std::uint8_t>(i);
+    }
+    t.hany[elvet] = static_cast<std::uint8_t>(k);
+  }
+  return t;
+}();
+
+// Converts the eight words that start at alap + o[0..7], when they are short,
+// and writes the accepted values from hova on, in eight slots; returns how
+// many were accepted, or `nyolcnem` without writing when the words are not
+// all short. Short: the first four bytes of each, a sign counting as a
+// leading 0, hold a byte that is not a digit, so that they tell its value,
+// and the first four words lie within the 16 bytes from the first, the last
+// four within the 16 from the fifth. Reads those 32 bytes alone: each half of
+// a register takes one 16-byte chunk, and one byte shuffle, its indices
+// the starts less the chunk's, puts each word's first four bytes in a 32-bit
+// lane of its own. Then the digits are moved to the top of the lane and
+// converted by two multiply-adds, eight at a time, with the sign, the exact
+// "0" and the packing of NegyAvx2's.
+constexpr unsigned nyolcnem = ~0u;
+__attribute__((target("avx2"), always_inline)) static inline unsigned NyolcAvx2(const char* alap,
+                                                                                const Kezdet* o,
+                                                                                std::int32_t* hova) {
+  const __m256i kezd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o));
+  const __m256i hely =
+      _mm256_sub_epi32(kezd, _mm256_permutevar8x32_epi32(kezd, _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4)));
+  const __m256i messze = _mm256_cmpgt_epi32(hely, _mm256_set1_epi32(16 - 4));
+  if (!_mm256_testz_si256(messze, messze)) return nyolcnem;
+  const __m256i darabok = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alap + o[0]))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(alap + o[4])), 1);
+  // Each lane's start in every byte of it, plus 0, 1, 2, 3.
+  const __m256i minta = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,  //
+                                         0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+  const __m256i v = _mm256_shuffle_epi8(
+      darabok, _mm256_add_epi8(_mm256_shuffle_epi8(hely, minta), _mm256_set1_epi32(0x03020100)));
+  const __m256i nulla = _mm256_setzero_si256(), elso = _mm256_set1_epi32(0xFF);
+  const __m256i t0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+  const __m256i minusz = _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('-' - '0'));
+  const __m256i jel =
+      _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('+' - '0'))), elso);
+  const __m256i t = _mm256_andnot_si256(jel, t0);
+  const __m256i jegy = _mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(9)), t);
+  const __m256i elol = _mm256_andnot_si256(_mm256_add_epi32(jegy, _mm256_set1_epi32(1)), jegy);
+  const __m256i teli = _mm256_cmpeq_epi32(elol, _mm256_set1_epi32(-1));  // may go on past four bytes
+  if (!_mm256_testz_si256(teli, teli)) return nyolcnem;
+  // Eight bits for each byte after the leading digits, summed in the lane.
+  const __m256i tolas = _mm256_madd_epi16(
+      _mm256_maddubs_epi16(_mm256_andnot_si256(elol, _mm256_set1_epi8(8)), _mm256_set1_epi8(1)),
+      _mm256_set1_epi16(1));
+  __m256i x = _mm256_sllv_epi32(t, tolas);
+  x = _mm256_madd_epi16(_mm256_maddubs_epi16(x, _mm256_set1_epi16(0x010A)), _mm256_set1_epi32(0x00010064));
+  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi32(minusz, 24), _mm256_set1_epi32(1)));
+  const __m256i tabla = _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
+                                         ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
+  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(tabla, v), v);
+  const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi32(ures, 8));
+  const __m256i elvet = _mm256_cmpeq_epi32(_mm256_or_si256(x, _mm256_and_si256(pontosan, elso)), nulla);
+  const auto m = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(elvet)));
+  const __m256i sav =
+      _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tomorites8.savok[m])));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(hova), _mm256_permutevar8x32_epi32(x, sav));
+  return tomorites8.hany[m];
+}
+
+// Takes the words listed from k to vege eight at a time, where NyolcAvx2
+// takes them, and four where it does not, while eight are listed and more
+// than eight slots are free below `nyolcig`; returns past the last taken.
+// Apart from the walk of the blocks, so that its registers and constants do
+// not crowd the four-word step there.
+__attribute__((target("avx2"), noinline)) static const Kezdet* NyolcankentAvx2(
+    const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t*& hova, const std::int32_t* nyolcig) {
+  while (vege - k >= 8 && hova < nyolcig) {
+    const unsigned n = NyolcAvx2(alap, k, hova);
+    if (n != nyolcnem) {
+      hova += n;
+      k += 8;
+    } else {
+      hova += NegyAvx2(alap, k, hova);
+      k += 4;
+    }
+  }
+  return k;
+}
+
+// Mag with words converted several at a time. The starts of a few blocks are
+// listed first, a test a block rather than a word, so that they can be taken
 // whichever blocks they lie in; up to three left over wait for the next
-// blocks. Four are taken at a time only while more than four slots are free,
-// so the list cannot fill up among them; the rest go one at a time. A
-// block's starts are listed a general register's width at a time, one piece
-// of its bit map on a 64-bit processor and two on a 32-bit one, and four at a
-// time without a test for each, as BMI's tzcnt gives the width for no bit.
-__attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2(const char* p, const char* e,
-                                                                      std::int32_t* hova, std::size_t& db,
-                                                                      UresFv ures) {
+// blocks. With `nyolcasaval`, eight short words are taken at a time where
+// NyolcAvx2 takes them, and four by NegyAvx2 where it does not; without, four
+// always: the form the other is measured and tested against. Steps are taken
+// only while more slots are free than the step fills, so the list cannot fill
+// up among them; the rest go one at a time. A block's starts are listed as
+// offsets from the first block of the few, a general register's width of its
+// bit map at a time, one piece on a 64-bit processor and two on a 32-bit one,
+// and four at a time without a test for each, as BMI's tzcnt gives the width
+// for no bit.
+template <bool nyolcasaval>
+__attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const char* p, const char* e,
+                                                                           std::int32_t* hova,
+                                                                           std::size_t& db, UresFv ures) {
   assert(db > 0 && p <= e && (p == e || Ures(e[-1])));
-  // Words converted at a time, into as many slots by one 16-byte store.
-  constexpr std::size_t negy = 4;
-  static_assert(sizeof(__m128i) == negy * sizeof(std::int32_t));
-  std::int32_t* const elso = hova;                             // the first value's slot
-  std::int32_t* const veg = hova + db;                         // past the last one's
-  std::int32_t* const negyig = db > negy ? veg - negy : elso;  // below it, more than four slots are free
-  static constexpr std::size_t csoport = 8;                    // blocks mapped at a time
-  unsigned char terkep[8 * csoport];                           // their white-space bits
-  // Their starts. A start follows white space, so a block holds at most 32;
-  // fewer than four are left over from the blocks before, since four are
-  // taken while four are listed; and a piece's starts are listed four at a
-  // time, so the last block's list may run on by three.
-  constexpr std::size_t blokkban = 64 / 2, maradhat = negy - 1;
-  const char* kezdek[maradhat + csoport * blokkban + (negy - 1)];
-  using Darab = std::uintptr_t;  // a piece of a block's bit map: a general register
-  constexpr unsigned darabbit = 8 * sizeof(Darab);
-  const char** listavege = kezdek;  // past the last start listed
-  std::uint64_t elozo = 1;          // the byte before the block is white space; p counts as after it
+  // Words converted at a time, into as many slots by one 16-byte store; and
+  // twice as many by one 32-byte store.
+  constexpr std::size_t negy = 4, nyolc = 8;
+  static_assert(sizeof(__m128i) == negy * sizeof(std::int32_t) &&
+                sizeof(__m256i) == nyolc * sizeof(std::int32_t));
+  std::int32_t* const elso = hova;                                // the first value's slot
+  std::int32_t* const veg = hova + db;                            // past the last one's
+  std::int32_t* const negyig = db > negy ? veg - negy : elso;     // below it, more than four slots are free
+  std::int32_t* const nyolcig = db > nyolc ? veg - nyolc : elso;  // and more than eight
+  static constexpr std::size_t csoport = 8;                       // blocks mapped at a time
+  unsigned char terkep[8 * csoport];                              // their white-space bits
+  // Their starts, as offsets from `alap`. A start follows white space, so a
+  // block holds at most 32 and 8 bytes at most 4; fewer than four are left
+  // over from the blocks before, since four are taken while four are listed;
+  // and the list is written a piece at a time past its end, by up to 7.
+  constexpr std::size_t blokkban = 64 / 2, maradhat = negy - 1, tulir = 7;
+  Kezdet kezdek[maradhat + csoport * blokkban + tulir];
+  // Starts wait for the next blocks only this far, so that offsets stay
+  // small whatever runs of white space follow them.
+  constexpr std::size_t messzire = std::size_t{1} << 16;
+  static_assert(messzire + 64 * csoport <= INT32_MAX);
+  Kezdet* listavege = kezdek;  // past the last start listed
+  const char* alap = p;        // where the offsets count from
+  std::uint64_t elozo = 1;     // the byte before the block is white space; p counts as after it
   for (const char* blokk = p; blokk < e;) {
     const std::size_t blokkok = std::min(csoport, static_cast<std::size_t>(e - blokk + 63) / 64);
     ures(blokk, blokkok, terkep);
-    for (std::size_t b = 0; b < blokkok; ++b, blokk += 64) {
+    for (std::size_t b = 0; b < blokkok; ++b) {
       const std::uint64_t w = Betolt(terkep + 8 * b);
-      const std::uint64_t kezd = ~w & (w << 1 | elozo) & Elotte(e, blokk);
+      const std::uint64_t kezd = ~w & (w << 1 | elozo) & Elotte(e, blokk + 64 * b);
       elozo = w >> 63;
-      for (unsigned tol = 0; tol < 64; tol += darabbit) {
-        auto darab = static_cast<Darab>(kezd >> tol);
-        const char** k = listavege;
-        listavege += std::popcount(darab);
-        assert(k + (std::popcount(darab) + negy - 1) / negy * negy <= std::end(kezdek));
-        while (darab != 0) {
-          for (unsigned i = 0; i < negy; ++i) {
-            *k++ = blokk + tol + std::countr_zero(darab);
-            darab &= darab - 1;
-          }
-        }
-      }
+      assert(listavege + std::popcount(kezd) + tulir <= std::end(kezdek));
+      listavege = Listaz(kezd, static_cast<Kezdet>(blokk - alap + 64 * b), listavege);
     }
-    const char* const* k = kezdek;
+    blokk += 64 * blokkok;
+    const Kezdet* k = kezdek;
+    // Eight at a time only among words four bytes apart or closer on the
+    // whole, as short ones are: elsewhere few groups of eight would be short.
+    if (nyolcasaval && 4 * (listavege - k) >= blokk - alap && hova < nyolcig) {
+      assert(listavege == k || alap + listavege[-1] < e);
+      k = NyolcankentAvx2(alap, k, listavege, hova, nyolcig);
+    }
     for (; listavege - k > static_cast<std::ptrdiff_t>(maradhat) && hova < negyig; k += negy) {
-      assert(veg - hova > static_cast<std::ptrdiff_t>(negy));
-      hova += NegyAvx2(k, hova);
+      assert(veg - hova > static_cast<std::ptrdiff_t>(negy) && alap + k[negy - 1] < e);
+      hova += NegyAvx2(alap, k, hova);
     }
-    if (blokk < e && hova < negyig) {
+    const char* const tol = k < listavege ? alap + *k : blokk;  // the first left over
+    if (blokk < e && hova < negyig && blokk - tol <= static_cast<std::ptrdiff_t>(messzire)) {
       assert(listavege - k <= static_cast<std::ptrdiff_t>(maradhat));
-      const char** q = kezdek;  // forwards, as the two may overlap
-      while (k < listavege) *q++ = *k++;
+      // Forwards, as the two may overlap; counted from the first of them.
+      const auto eltol = static_cast<Kezdet>(tol - alap);
+      Kezdet* q = kezdek;
+      while (k < listavege) *q++ = static_cast<Kezdet>(*k++ - eltol);
       listavege = q;
+      alap = tol;
       continue;
     }
-    // The last blocks, or room for four values or fewer: one at a time.
+    // The last blocks, room for four values or fewer, or the few left over
+    // before a long run of white space: one at a time.
     for (; k < listavege; ++k) {
-      const char* const s = *k;
+      const char* const s = alap + *k;
       const std::int32_t c = Szamertek(s);
       if (!Elfogad(c, s[0], Ures(s[1]))) continue;
       assert(hova < veg);
@@ -281,8 +449,11 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2(const char
       }
     }
     listavege = kezdek;
+    alap = blokk;
   }
   db = static_cast<std::size_t>(hova - elso);
   return e;
 }
+static constexpr MagFv MagAvx2 = MagAvx2Forma<true>;
+static constexpr MagFv MagAvx2Negyes = MagAvx2Forma<false>;
 #endif

@@ -47,7 +47,10 @@ struct Kernel {
 inline std::vector<Kernel> Kernels() {
   std::vector<Kernel> forms = {{"scalar", Mag}};
 #ifdef SZAMLALO_X86
-  if (LegjobbMag(Avx2()) == MagAvx2) forms.push_back({"AVX2", MagAvx2});
+  if (LegjobbMag(Avx2()) == MagAvx2) {
+    forms.push_back({"AVX2", MagAvx2});
+    forms.push_back({"AVX2, four at a time", MagAvx2Negyes});
+  }
 #endif
   return forms;
 }

@@ -213,6 +213,106 @@ TEST(FastPath, TakesLeadingZerosPieceByPieceInEachWordOfAGroup) {
   }
 }
 
+// Eight short words, each passed over or taken by every pattern of the
+// eight: words of up to four bytes, one byte of white space apart, as the
+// forms that convert eight at a time take them, of every sign, length and
+// kind of white space in every place, with room for all of them and for one
+// fewer.
+TEST(FastPath, TakesEveryPatternOfPassedOverWordsAmongEightShortOnes) {
+  const std::string taken[] = {"0", "5", "-7", "+42", "999", "-99", "10", "+1", "-100"};
+  const std::string passed[] = {"x", "-0", "+", "00", "0.", "ab", "-a", "+00", "0x"};
+  const std::string space = " \t\n\v\f\r";
+  for (unsigned pattern = 0; pattern < 256; ++pattern) {
+    std::string text;
+    for (unsigned i = 0; i < 8; ++i) {
+      text += (pattern >> i & 1 ? passed : taken)[(i + pattern) % std::size(taken)];
+      text += space[(i + pattern / 8) % space.size()];
+    }
+    const std::size_t end = text.size();
+    text += std::string(magutan, '1');
+    const std::size_t values = 8 - static_cast<std::size_t>(std::popcount(pattern));
+    for (const std::size_t room : {values + 9, std::max<std::size_t>(values, 1)}) {
+      EXPECT_EQ(Difference(text, 0, end, room), "") << "pattern " << pattern << ", room " << room;
+    }
+  }
+}
+
+// Groups of eight short words but for one, in each place: a word whose first
+// four bytes are digits or a sign and digits, which may go on, or one after
+// which the eight no longer fit two 16-byte pieces. Such a group goes four
+// at a time; then eight at a time again.
+TEST(FastPath, EightWordsWithOneNotShortGoFourAtATime) {
+  const std::string odd[] = {"1234",
+                             "-123",
+                             "+999",
+                             "12345",
+                             "-2147483648",
+                             "0000000000000000000007",
+                             std::string("7").append(13, ' '),
+                             "8\n\n\n\n\n\n\n\n\n",
+                             "abcdefghijklmnop"};
+  for (const std::string& word : odd) {
+    for (std::size_t place = 0; place < 8; ++place) {
+      std::string text;
+      for (std::size_t group = 0; group < 6; ++group) {
+        for (std::size_t i = 0; i < 8; ++i)
+          text.append(group % 2 == 1 && i == place ? word : "-12").append(" ");
+      }
+      const std::size_t end = text.size();
+      text += std::string(magutan, '3');
+      EXPECT_EQ(Difference(text, 0, end, 100), "") << "[" << word << "] in place " << place;
+    }
+  }
+}
+
+// Every arrangement of word starts in 8 bytes, among blocks dense with
+// starts, as a span of short words makes them: each in its own block,
+// beside pieces of four starts, in every piece of it.
+TEST(FastPath, ListsEveryArrangementOfStartsInADenseBlock) {
+  std::string text;
+  for (unsigned pattern = 0; pattern < 256; ++pattern) {
+    if ((pattern & pattern >> 1) != 0) continue;  // a start follows white space
+    for (unsigned piece = 0; piece < 8; ++piece) {
+      const unsigned starts = piece == pattern % 8 ? pattern : 0x55;
+      for (unsigned j = 0; j < 8; ++j) {
+        const bool next = j < 7 ? (starts >> (j + 1) & 1) != 0 : true;  // every piece starts with a word
+        if (starts >> j & 1) {
+          text += static_cast<char>('1' + j);
+        } else if (!text.empty() && !model::IsSpace(text.back()) && !next) {
+          text += '0';  // a word goes on
+        } else {
+          text += j % 2 ? '\t' : ' ';
+        }
+      }
+    }
+  }
+  text += ' ';
+  const std::size_t end = text.size();
+  text += std::string(magutan, '5');
+  const std::size_t values = kernel_check::Reference(text, 0, end, SIZE_MAX).values.size();
+  ASSERT_GT(values, 55u * 7 * 4);
+  EXPECT_EQ(Difference(text, 0, end, values + 100), "");
+}
+
+// One to three words, then more white space than starts are held back for,
+// then more words: the words before it are taken before the run, and those
+// after it as usual.
+TEST(FastPath, TakesTheWordsBeforeALongRunOfWhiteSpace) {
+  for (std::size_t before = 1; before <= 3; ++before) {
+    for (const std::size_t run :
+         {std::size_t{65000}, std::size_t{65536}, std::size_t{70000}, std::size_t{140000}}) {
+      std::string text;
+      for (std::size_t i = 0; i < before; ++i) text.append("-").append(std::to_string(i + 1)).append(" ");
+      text += std::string(run, before % 2 ? '\n' : ' ');
+      for (int i = 0; i < 40; ++i) text += std::to_string(i) + " ";
+      const std::size_t end = text.size();
+      text += std::string(magutan, '2');
+      EXPECT_EQ(Difference(text, 0, end, 100), "")
+          << before << " words, then " << run << " bytes of white space";
+    }
+  }
+}
+
 // Spans meeting the contract, of every kind of word and white space, each
 // after some bytes the span does not hold, and ending anywhere in a block
 // before bytes that must not be taken, with every kind of room.
