@@ -12,11 +12,15 @@ system, of every thread, the helper's too) and its ratio to that of
 4 MiB, and the write calls (strace). Last comes the floor: the least any
 run must do (bench/floor.cpp reads all the input as the program does and
 writes its prompts and a result line, and nothing more), its time, and the
-program's time over it, paired. It prints figures only and asserts
+program's time over it, paired; then the floor that also stores the list
+(`szamlalo_floor store`: a 4-byte value for each value, into memory taken
+as the program takes its list), and the program's time over that: what is
+left is reading the values. It prints figures only and asserts
 nothing about time.
 
 --kernel measures the fast path alone (bench/kernel_bench.cpp): each input
-held in memory, nanoseconds a value for each form this processor runs.
+held in memory, nanoseconds a value for each form this processor runs; with
+--against REV, REV's forms too, the two programs taking turns on each input.
 
     python3 bench/bench.py [--runs R] [--preset P] [--shapes S,S..] [--against REV] [N ...]
         (default: all shapes; 1000000 10000000 100000000 values)
@@ -58,7 +62,7 @@ def build(root, preset, targets=("szamlalo",)):
     return os.path.join(root, "build", preset, targets[0])
 
 
-def build_at(rev, preset, tmp):
+def build_at(rev, preset, tmp, targets=("szamlalo",)):
     """Builds the program as it was at `rev` in a directory under `tmp`.
 
     `git archive` rather than a worktree: it leaves the repository's own
@@ -77,7 +81,7 @@ def build_at(rev, preset, tmp):
     if archive.wait() != 0:
         sys.exit(f"git archive {rev} failed")
     try:
-        return build(src, preset), commit
+        return build(src, preset, targets), commit
     except subprocess.CalledProcessError:
         sys.exit(f"could not build preset {preset} at {rev}")
 
@@ -280,16 +284,38 @@ def main():
     c_locale = dict(os.environ, LC_ALL="C")
     locale = os.environ.get("LC_ALL") or os.environ.get("LC_CTYPE") or os.environ.get("LANG") or "C"
     with tempfile.TemporaryDirectory(prefix="szamlalo-bench-") as tmp:
-        if args.kernel and (args.against or args.beside):
-            sys.exit("--kernel measures this tree's build alone: no --against or --beside")
+        if args.kernel and args.beside:
+            sys.exit("--kernel measures this tree's forms, and with --against another's: no --beside")
         if args.kernel:
-            kernel_bench = build(ROOT, args.preset, ("kernel_bench",))
+            benches = [("new", build(ROOT, args.preset, ("kernel_bench",)))]
+            if args.against:
+                program, commit = build_at(args.against, args.preset, tmp, ("kernel_bench",))
+                benches.append((f"old {commit[:7]}", program))
+                print(f"new: this tree; old: {args.against} ({commit[:7]}); "
+                      f"the best of {args.runs} turns each, of the best of 5 passes")
             plan = [(shape, n) for n in args.sizes for shape in shapes]
             inputs = Inputs(tmp, plan)
             for k, (shape, n) in enumerate(plan):
-                lines = subprocess.run([kernel_bench, inputs.get(shape, n)], check=True, capture_output=True,
-                                       text=True).stdout.splitlines()
-                print("\n".join(lines if k == 0 else lines[1:]), flush=True)
+                path = inputs.get(shape, n)
+                best = {}
+                for r in range(args.runs if args.against else 1):
+                    for name, program in benches if r % 2 == 0 else reversed(benches):
+                        lines = subprocess.run([program, path], check=True, capture_output=True,
+                                               text=True).stdout.splitlines()
+                        header, row = lines[0].split("   (")[0], lines[1].split()
+                        times = [float(t) for t in row[2:]]
+                        best[name] = (header, row[:2], [min(a, b) for a, b in zip(best[name][2], times)]
+                                      if name in best else times)
+                if args.against:
+                    # One line an input: the new build's forms, then the old one's, marked.
+                    (h_new, row, t_new), (h_old, _, t_old) = best[benches[0][0]], best[benches[1][0]]
+                    if k == 0:
+                        # kernel_bench's columns: the input's name, values, then 17 characters a form.
+                        old_names = [h_old[i:i + 17].strip() for i in range(42, len(h_old), 17)]
+                        print(h_new + "".join(f" {'old ' + name:>16}" for name in old_names))
+                    print(f"{row[0]:<28} {row[1]:>12}" + "".join(f" {t:16.2f}" for t in t_new + t_old), flush=True)
+                else:
+                    print("\n".join(lines if k == 0 else lines[1:]), flush=True)
                 inputs.done(shape, n)
             return
         if args.against and args.beside:
@@ -311,20 +337,21 @@ def main():
         print(f"{'shape':<8} {'build':<{label}} {'values':>10} {'MiB':>6} {'program s':>9} {'user s':>7} "
               f"{'sys s':>6} {'cpu s':>6} {'wc -w C s':>9} {'ratio':>6} {'(locale)':>8} {'cpu ratio':>9} "
               f"{'user ns/value':>13} {'peak KiB':>9} {'bound KiB':>9} {'B/value':>7} {'writes':>7} "
-              f"{'floor s':>7} {'/floor':>6}"
+              f"{'floor s':>7} {'/floor':>6} {'store s':>7} {'/store':>6}"
               + (f" {'new/old':>7} {'cpu new/old':>11}" if against else ""), flush=True)
         plan = [(shape, n) for n in args.sizes for shape in shapes]
         inputs = Inputs(tmp, plan)
         for shape, n in plan:
             path = inputs.get(shape, n)
             rows = [[] for _ in builds]
-            wc, wc_locale, least = [], [], []
+            wc, wc_locale, least, stored = [], [], [], []
             for r in range(args.runs):
                 # Builds take turns going first, so neither always follows wc or the other.
                 order = range(len(builds)) if r % 2 == 0 else reversed(range(len(builds)))
                 for b in order:
                     rows[b].append(run([builds[b][1]], path))
                 least.append(run([floor], path))
+                stored.append(run([floor, "store"], path))
                 wc.append(run(["wc", "-w"], path, c_locale))
                 wc_locale.append(run(["wc", "-w"], path))
             bound = (4 * n + (4 << 20)) // 1024
@@ -343,7 +370,9 @@ def main():
                         f"{ratio:>6.2f} {ratio_locale:>8.2f} {cpu_ratio:>9.2f} {median(1) / n * 1e9:>13.1f} "
                         f"{peak:>9} {bound:>9} {peak * 1024 / n:>7.2f} {'-' if writes is None else writes:>7} "
                         f"{statistics.median(f[0] for f in least):>7.3f} "
-                        f"{statistics.median(p[0] / f[0] for p, f in zip(prog, least)):>6.2f}")
+                        f"{statistics.median(p[0] / f[0] for p, f in zip(prog, least)):>6.2f} "
+                        f"{statistics.median(f[0] for f in stored):>7.3f} "
+                        f"{statistics.median(p[0] / f[0] for p, f in zip(prog, stored)):>6.2f}")
                 if against and b == 0:
                     new_old = statistics.median(p[0] / q[0] for p, q in zip(rows[0], rows[1]))
                     cpu_new_old = statistics.median(cpu(p) / max(cpu(q), 1e-6) for p, q in zip(rows[0], rows[1]))

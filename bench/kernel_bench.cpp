@@ -31,8 +31,8 @@ std::vector<Form> Forms() {
   if (Sse2()) forms.push_back({"SSE2", Mag, UresSse2});
   if (Avx2()) {
     forms.push_back({"Mag+AVX2 scan", Mag, UresAvx2});
-    forms.push_back({"AVX2, four", MagAvx2Negyes, UresAvx2});
     forms.push_back({"AVX2", MagAvx2, UresAvx2});
+    forms.push_back({"AVX2, four", MagAvx2Negyes, UresAvx2});
   }
 #endif
   return forms;

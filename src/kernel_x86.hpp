@@ -97,26 +97,30 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i TolasAvx2(_
   return _mm256_sad_epu8(_mm256_andnot_si256(elol, _mm256_set1_epi8(8)), _mm256_setzero_si256());
 }
 
-// The 8 bytes from s[0..3] plus `tol`, one in each lane. Loaded straight
-// into vector registers, on a 32-bit processor too.
-__attribute__((target("avx2"), always_inline)) static inline __m256i NegyBetolt(const char* const* s,
+// The 8 bytes from alap plus o[0..3] plus `tol`, one in each lane. Loaded
+// straight into vector registers, on a 32-bit processor too.
+template <typename Hely>
+__attribute__((target("avx2"), always_inline)) static inline __m256i NegyBetolt(const char* alap,
+                                                                                const Hely* o,
                                                                                 std::size_t tol) {
   std::int64_t b[4];
-  for (unsigned i = 0; i < 4; ++i) std::memcpy(&b[i], s[i] + tol, 8);
+  for (unsigned i = 0; i < 4; ++i) std::memcpy(&b[i], alap + o[i] + tol, 8);
   return _mm256_set_epi64x(b[3], b[2], b[1], b[0]);
 }
 
 // Takes on the numbers y of the lanes in `tovabb`, words that go on past the
-// bytes taken, by the 8 bytes at tol from each p[i]; the ones that pass
+// bytes taken, by the 8 bytes at tol from each alap + o[i]; the ones that pass
 // plafon are held there (folotte), and those whose 8 bytes were all digits
 // stay in tovabb, whose bits it returns. Each y in tovabb is at most plafon,
 // below 2^32.
+template <typename Hely>
 __attribute__((target("avx2"), always_inline)) static inline unsigned TovabbAvx2(
-    const char* const* p, std::size_t tol, __m256i plafon, __m256i& y, __m256i& folotte, __m256i& tovabb) {
+    const char* alap, const Hely* o, std::size_t tol, __m256i plafon, __m256i& y, __m256i& folotte,
+    __m256i& tovabb) {
   const __m256i nulla = _mm256_setzero_si256();
   assert(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_and_si256(tovabb, _mm256_cmpgt_epi64(y, plafon)))) ==
          0);
-  const __m256i w = _mm256_sub_epi8(NegyBetolt(p, tol), _mm256_set1_epi8('0'));
+  const __m256i w = _mm256_sub_epi8(NegyBetolt(alap, o, tol), _mm256_set1_epi8('0'));
   const __m256i elol = ElolAvx2(w);
   const __m256i tolas = TolasAvx2(elol);
   const __m256i teljes = _mm256_cmpgt_epi64(nulla, elol);  // all 8 are digits
@@ -154,8 +158,7 @@ using Kezdet = std::uint32_t;
 __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(const char* alap,
                                                                                const Kezdet* o,
                                                                                std::int32_t* hova) {
-  const char* const s[4] = {alap + o[0], alap + o[1], alap + o[2], alap + o[3]};
-  const __m256i v = NegyBetolt(s, 0);
+  const __m256i v = NegyBetolt(alap, o, 0);
   const __m256i nulla = _mm256_setzero_si256(), elso = _mm256_set1_epi64x(0xFF);
   const __m256i t0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
   const __m256i minusz = _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('-' - '0'));
@@ -165,7 +168,7 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(c
   const __m256i elol = ElolAvx2(t);
   __m256i x = NyolcjegyAvx2(_mm256_sllv_epi64(t, TolasAvx2(elol)));
   if (_mm256_movemask_pd(_mm256_castsi256_pd(elol)) != 0) {
-    const __m256i u = _mm256_sub_epi8(NegyBetolt(s, 8), _mm256_set1_epi8('0'));
+    const __m256i u = _mm256_sub_epi8(NegyBetolt(alap, o, 8), _mm256_set1_epi8('0'));
     const __m256i elol2 = ElolAvx2(u);
     const __m256i tolas = TolasAvx2(elol2);
     const __m256i felso = _mm256_sllv_epi64(t, tolas);
@@ -182,13 +185,14 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(c
     // The lanes whose word goes on past the bytes taken, below the limit.
     __m256i tovabb = _mm256_andnot_si256(folotte, _mm256_and_si256(hosszu, _mm256_cmpgt_epi64(nulla, elol2)));
     if (_mm256_movemask_pd(_mm256_castsi256_pd(tovabb)) != 0) {
-      unsigned m = TovabbAvx2(s, 16, plafon, y, folotte, tovabb);
+      unsigned m = TovabbAvx2(alap, o, 16, plafon, y, folotte, tovabb);
       // Past 24 bytes: each lane's next 8; a lane that has ended reads its
       // last again.
-      const char* q[4] = {s[0] + 16, s[1] + 16, s[2] + 16, s[3] + 16};
+      std::size_t q[4] = {o[0] + std::size_t{16}, o[1] + std::size_t{16}, o[2] + std::size_t{16},
+                          o[3] + std::size_t{16}};
       while (m != 0) {
         for (unsigned i = 0; i < 4; ++i) q[i] += 8 * (m >> i & 1);
-        m = TovabbAvx2(q, 0, plafon, y, folotte, tovabb);
+        m = TovabbAvx2(alap, q, 0, plafon, y, folotte, tovabb);
       }
     }
     x = _mm256_blendv_epi8(x, _mm256_blendv_epi8(y, plafon, folotte), hosszu);
@@ -225,7 +229,7 @@ static constexpr auto bithelyek = [] {
 }();
 
 // Lists the starts marked in the 64 bits of kezd, as eltol plus their
-// places, from k on, and returns past the last; writes up to 7 entries past
+// places, from k on, and returns past the last; writes up to 8 entries past
 // it. A block of many starts, as short words make, goes by bithelyek, a byte
 // of the map at a time, without a test for each start. One of few goes by
 // trailing zeros, a general register's width of the map at a time (two
@@ -294,44 +298,78 @@ static constexpr Tomorites8 tomorites8 = [] {
 // converted by two multiply-adds, eight at a time, with the sign, the exact
 // "0" and the packing of NegyAvx2's.
 constexpr unsigned nyolcnem = ~0u;
+
+// NyolcAvx2's constants, made once for a run of its steps: GCC would build
+// each anew in every step from a general register, in three instructions.
+struct NyolcAllandok {
+  __m256i elso4, tavol, minta, lepcso, nulla_jegy, minusz, plusz, elso, kilenc, egy32, mind, nyolc8, egy8,
+      egy16, tizes, szazas, tabla;
+};
+__attribute__((target("avx2"), always_inline)) static inline NyolcAllandok NyolcAllandokAvx2() {
+  NyolcAllandok a = {
+      _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4),
+      _mm256_set1_epi32(16 - 4),
+      // Each lane's start in every byte of it (plus lepcso: 0, 1, 2, 3).
+      _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,  //
+                       0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12),
+      _mm256_set1_epi32(0x03020100),
+      _mm256_set1_epi8('0'),
+      _mm256_set1_epi8('-' - '0'),
+      _mm256_set1_epi8('+' - '0'),
+      _mm256_set1_epi32(0xFF),
+      _mm256_set1_epi8(9),
+      _mm256_set1_epi32(1),
+      _mm256_set1_epi32(-1),
+      _mm256_set1_epi8(8),
+      _mm256_set1_epi8(1),
+      _mm256_set1_epi16(1),
+      _mm256_set1_epi16(0x010A),
+      _mm256_set1_epi32(0x00010064),
+      // White space: the one of the six bytes with the byte's low four bits.
+      _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
+                       ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0),
+  };
+  // Hidden, so that they are kept, not built again.
+  __asm__(""
+          : "+x"(a.elso4), "+x"(a.tavol), "+x"(a.minta), "+x"(a.lepcso), "+x"(a.nulla_jegy), "+x"(a.minusz),
+            "+x"(a.plusz), "+x"(a.elso), "+x"(a.kilenc));
+  __asm__(""
+          : "+x"(a.egy32), "+x"(a.mind), "+x"(a.nyolc8), "+x"(a.egy8), "+x"(a.egy16), "+x"(a.tizes),
+            "+x"(a.szazas), "+x"(a.tabla));
+  return a;
+}
+
 __attribute__((target("avx2"), always_inline)) static inline unsigned NyolcAvx2(const char* alap,
                                                                                 const Kezdet* o,
-                                                                                std::int32_t* hova) {
+                                                                                std::int32_t* hova,
+                                                                                const NyolcAllandok& a) {
   const __m256i kezd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o));
-  const __m256i hely =
-      _mm256_sub_epi32(kezd, _mm256_permutevar8x32_epi32(kezd, _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4)));
-  const __m256i messze = _mm256_cmpgt_epi32(hely, _mm256_set1_epi32(16 - 4));
+  const __m256i hely = _mm256_sub_epi32(kezd, _mm256_permutevar8x32_epi32(kezd, a.elso4));
+  const __m256i messze = _mm256_cmpgt_epi32(hely, a.tavol);
   if (!_mm256_testz_si256(messze, messze)) return nyolcnem;
   const __m256i darabok = _mm256_inserti128_si256(
       _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alap + o[0]))),
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(alap + o[4])), 1);
-  // Each lane's start in every byte of it, plus 0, 1, 2, 3.
-  const __m256i minta = _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,  //
-                                         0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
-  const __m256i v = _mm256_shuffle_epi8(
-      darabok, _mm256_add_epi8(_mm256_shuffle_epi8(hely, minta), _mm256_set1_epi32(0x03020100)));
-  const __m256i nulla = _mm256_setzero_si256(), elso = _mm256_set1_epi32(0xFF);
-  const __m256i t0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
-  const __m256i minusz = _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('-' - '0'));
-  const __m256i jel =
-      _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('+' - '0'))), elso);
+  const __m256i v =
+      _mm256_shuffle_epi8(darabok, _mm256_add_epi8(_mm256_shuffle_epi8(hely, a.minta), a.lepcso));
+  const __m256i nulla = _mm256_setzero_si256();
+  const __m256i t0 = _mm256_sub_epi8(v, a.nulla_jegy);
+  const __m256i minusz = _mm256_cmpeq_epi8(t0, a.minusz);
+  const __m256i jel = _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, a.plusz)), a.elso);
   const __m256i t = _mm256_andnot_si256(jel, t0);
-  const __m256i jegy = _mm256_cmpeq_epi8(_mm256_min_epu8(t, _mm256_set1_epi8(9)), t);
-  const __m256i elol = _mm256_andnot_si256(_mm256_add_epi32(jegy, _mm256_set1_epi32(1)), jegy);
-  const __m256i teli = _mm256_cmpeq_epi32(elol, _mm256_set1_epi32(-1));  // may go on past four bytes
+  const __m256i jegy = _mm256_cmpeq_epi8(_mm256_min_epu8(t, a.kilenc), t);
+  const __m256i elol = _mm256_andnot_si256(_mm256_add_epi32(jegy, a.egy32), jegy);
+  const __m256i teli = _mm256_cmpeq_epi32(elol, a.mind);  // may go on past four bytes
   if (!_mm256_testz_si256(teli, teli)) return nyolcnem;
   // Eight bits for each byte after the leading digits, summed in the lane.
-  const __m256i tolas = _mm256_madd_epi16(
-      _mm256_maddubs_epi16(_mm256_andnot_si256(elol, _mm256_set1_epi8(8)), _mm256_set1_epi8(1)),
-      _mm256_set1_epi16(1));
+  const __m256i tolas =
+      _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_andnot_si256(elol, a.nyolc8), a.egy8), a.egy16);
   __m256i x = _mm256_sllv_epi32(t, tolas);
-  x = _mm256_madd_epi16(_mm256_maddubs_epi16(x, _mm256_set1_epi16(0x010A)), _mm256_set1_epi32(0x00010064));
-  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi32(minusz, 24), _mm256_set1_epi32(1)));
-  const __m256i tabla = _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
-                                         ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
-  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(tabla, v), v);
+  x = _mm256_madd_epi16(_mm256_maddubs_epi16(x, a.tizes), a.szazas);
+  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi32(minusz, 24), a.egy32));
+  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(a.tabla, v), v);
   const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi32(ures, 8));
-  const __m256i elvet = _mm256_cmpeq_epi32(_mm256_or_si256(x, _mm256_and_si256(pontosan, elso)), nulla);
+  const __m256i elvet = _mm256_cmpeq_epi32(_mm256_or_si256(x, _mm256_and_si256(pontosan, a.elso)), nulla);
   const auto m = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(elvet)));
   const __m256i sav =
       _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tomorites8.savok[m])));
@@ -339,24 +377,38 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned NyolcAvx2(
   return tomorites8.hany[m];
 }
 
-// Takes the words listed from k to vege eight at a time, where NyolcAvx2
-// takes them, and four where it does not, while eight are listed and more
-// than eight slots are free below `nyolcig`; returns past the last taken.
-// Apart from the walk of the blocks, so that its registers and constants do
-// not crowd the four-word step there.
-__attribute__((target("avx2"), noinline)) static const Kezdet* NyolcankentAvx2(
-    const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t*& hova, const std::int32_t* nyolcig) {
+// Where a run of steps stopped: past the last word taken and past the last
+// value.
+struct Tovabb {
+  const Kezdet* k;
+  std::int32_t* hova;
+};
+
+// Takes the words listed from k to vege four at a time while four are
+// listed and more than four slots are free below `negyig`. Each run of steps
+// is a function of its own, called once for a few blocks, so that the
+// constants of each stay in registers through its loop.
+__attribute__((target("avx2"), always_inline)) static inline Tovabb NegyenkentAvx2(
+    const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* negyig) {
+  for (; vege - k >= 4 && hova < negyig; k += 4) hova += NegyAvx2(alap, k, hova);
+  return {k, hova};
+}
+
+// Takes the words listed from k to vege eight at a time while NyolcAvx2
+// takes them, eight are listed and more than eight slots are free below
+// `nyolcig`.
+__attribute__((target("avx2"), noinline)) static Tovabb NyolcankentAvx2(const char* alap, const Kezdet* k,
+                                                                        const Kezdet* vege,
+                                                                        std::int32_t* hova,
+                                                                        const std::int32_t* nyolcig) {
+  const NyolcAllandok a = NyolcAllandokAvx2();
   while (vege - k >= 8 && hova < nyolcig) {
-    const unsigned n = NyolcAvx2(alap, k, hova);
-    if (n != nyolcnem) {
-      hova += n;
-      k += 8;
-    } else {
-      hova += NegyAvx2(alap, k, hova);
-      k += 4;
-    }
+    const unsigned n = NyolcAvx2(alap, k, hova, a);
+    if (n == nyolcnem) break;
+    hova += n;
+    k += 8;
   }
-  return k;
+  return {k, hova};
 }
 
 // Mag with words converted several at a time. The starts of a few blocks are
@@ -385,13 +437,13 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
   std::int32_t* const veg = hova + db;                            // past the last one's
   std::int32_t* const negyig = db > negy ? veg - negy : elso;     // below it, more than four slots are free
   std::int32_t* const nyolcig = db > nyolc ? veg - nyolc : elso;  // and more than eight
-  static constexpr std::size_t csoport = 8;                       // blocks mapped at a time
+  static constexpr std::size_t csoport = 16;                      // blocks mapped at a time
   unsigned char terkep[8 * csoport];                              // their white-space bits
   // Their starts, as offsets from `alap`. A start follows white space, so a
-  // block holds at most 32 and 8 bytes at most 4; fewer than four are left
-  // over from the blocks before, since four are taken while four are listed;
-  // and the list is written a piece at a time past its end, by up to 7.
-  constexpr std::size_t blokkban = 64 / 2, maradhat = negy - 1, tulir = 7;
+  // block holds at most 32; fewer than four are left over from the blocks
+  // before, since four are taken while four are listed; and Listaz writes up
+  // to 8 entries past the list's end.
+  constexpr std::size_t blokkban = 64 / 2, maradhat = negy - 1, tulir = 8;
   Kezdet kezdek[maradhat + csoport * blokkban + tulir];
   // Starts wait for the next blocks only this far, so that offsets stay
   // small whatever runs of white space follow them.
@@ -411,17 +463,25 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
       listavege = Listaz(kezd, static_cast<Kezdet>(blokk - alap + 64 * b), listavege);
     }
     blokk += 64 * blokkok;
+    assert(listavege == kezdek || alap + listavege[-1] < e);
     const Kezdet* k = kezdek;
     // Eight at a time only among words four bytes apart or closer on the
-    // whole, as short ones are: elsewhere few groups of eight would be short.
-    if (nyolcasaval && 4 * (listavege - k) >= blokk - alap && hova < nyolcig) {
-      assert(listavege == k || alap + listavege[-1] < e);
-      k = NyolcankentAvx2(alap, k, listavege, hova, nyolcig);
+    // whole, as short ones are: elsewhere few groups of eight would be
+    // short. Four of a group not taken go by the four-word step.
+    while (nyolcasaval && 4 * (listavege - k) >= blokk - alap) {
+      Tovabb t = NyolcankentAvx2(alap, k, listavege, hova, nyolcig);
+      if (listavege - t.k < static_cast<std::ptrdiff_t>(nyolc) || t.hova >= nyolcig) {
+        k = t.k;
+        hova = t.hova;
+        break;
+      }
+      t = NegyenkentAvx2(alap, t.k, t.k + negy, t.hova, negyig);
+      k = t.k;
+      hova = t.hova;
     }
-    for (; listavege - k > static_cast<std::ptrdiff_t>(maradhat) && hova < negyig; k += negy) {
-      assert(veg - hova > static_cast<std::ptrdiff_t>(negy) && alap + k[negy - 1] < e);
-      hova += NegyAvx2(alap, k, hova);
-    }
+    const Tovabb t = NegyenkentAvx2(alap, k, listavege, hova, negyig);
+    k = t.k;
+    hova = t.hova;
     const char* const tol = k < listavege ? alap + *k : blokk;  // the first left over
     if (blokk < e && hova < negyig && blokk - tol <= static_cast<std::ptrdiff_t>(messzire)) {
       assert(listavege - k <= static_cast<std::ptrdiff_t>(maradhat));
