@@ -329,13 +329,12 @@ __attribute__((target("avx2"), always_inline)) static inline NyolcAllandok Nyolc
       _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
                        ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0),
   };
-  // Hidden, so that they are kept, not built again.
+  // Hidden, so that they are kept, not built again; a few at a time, as a
+  // 32-bit processor has eight vector registers.
   __asm__(""
-          : "+x"(a.elso4), "+x"(a.tavol), "+x"(a.minta), "+x"(a.lepcso), "+x"(a.nulla_jegy), "+x"(a.minusz),
-            "+x"(a.plusz), "+x"(a.elso), "+x"(a.kilenc));
-  __asm__(""
-          : "+x"(a.egy32), "+x"(a.mind), "+x"(a.nyolc8), "+x"(a.egy8), "+x"(a.egy16), "+x"(a.tizes),
-            "+x"(a.szazas), "+x"(a.tabla));
+          : "+x"(a.elso4), "+x"(a.tavol), "+x"(a.minta), "+x"(a.lepcso), "+x"(a.nulla_jegy), "+x"(a.minusz));
+  __asm__("" : "+x"(a.plusz), "+x"(a.elso), "+x"(a.kilenc), "+x"(a.egy32), "+x"(a.mind), "+x"(a.nyolc8));
+  __asm__("" : "+x"(a.egy8), "+x"(a.egy16), "+x"(a.tizes), "+x"(a.szazas), "+x"(a.tabla));
   return a;
 }
 
