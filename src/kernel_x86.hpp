@@ -393,6 +393,14 @@ __attribute__((target("avx2"), always_inline)) static inline Tovabb NegyenkentAv
   return {k, hova};
 }
 
+// The same, out of line: for the group of eight that NyolcAvx2 did not take.
+__attribute__((target("avx2"), noinline)) static Tovabb NegyenkentKulonAvx2(const char* alap, const Kezdet* k,
+                                                                            const Kezdet* vege,
+                                                                            std::int32_t* hova,
+                                                                            const std::int32_t* negyig) {
+  return NegyenkentAvx2(alap, k, vege, hova, negyig);
+}
+
 // Takes the words listed from k to vege eight at a time while NyolcAvx2
 // takes them, eight are listed and more than eight slots are free below
 // `nyolcig`.
@@ -474,7 +482,7 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
         hova = t.hova;
         break;
       }
-      t = NegyenkentAvx2(alap, t.k, t.k + negy, t.hova, negyig);
+      t = NegyenkentKulonAvx2(alap, t.k, t.k + negy, t.hova, negyig);
       k = t.k;
       hova = t.hova;
     }
