@@ -410,10 +410,15 @@ __attribute__((target("avx2"), noinline)) static Tovabb NyolcankentAvx2(const ch
                                                                         const std::int32_t* nyolcig) {
   const NyolcAllandok a = NyolcAllandokAvx2();
   while (vege - k >= 8 && hova < nyolcig) {
-    const unsigned n = NyolcAvx2(alap, k, hova, a);
-    if (n == nyolcnem) break;
-    hova += n;
-    k += 8;
+    // Steps that both the list and the room hold, whatever each takes: a
+    // step leaves at most eight slots fewer.
+    for (auto lepes = std::min((vege - k) / 8, (nyolcig - hova + 7) / 8); lepes > 0; --lepes) {
+      assert(vege - k >= 8 && hova < nyolcig);
+      const unsigned n = NyolcAvx2(alap, k, hova, a);
+      if (n == nyolcnem) return {k, hova};
+      hova += n;
+      k += 8;
+    }
   }
   return {k, hova};
 }
