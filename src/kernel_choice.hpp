@@ -1,9 +1,12 @@
 // The choice among the kernel's forms: the fastest white-space scanner and
 // fast path compiled in that the processor runs. It sits above the portable
-// forms (kernel.hpp) and the vector forms built on them (kernel_x86.hpp).
+// forms (kernel.hpp) and the vector forms built on them (kernel_sse2.hpp,
+// kernel_avx2.hpp, kernel_x86.hpp).
 #pragma once
 
 #include "kernel.hpp"
+#include "kernel_avx2.hpp"
+#include "kernel_sse2.hpp"
 #include "kernel_x86.hpp"
 #include "platform.hpp"
 

@@ -62,6 +62,8 @@ QUICK_TESTS = (r"^(dialogue\.|Conversion\.|Scanner\.|Reader\.|Output\.|Streams\.
 # of its own file, which build in a fraction of the time.
 OWN_STAGE = {
     "src/kernel.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
+    "src/kernel_sse2.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
+    "src/kernel_avx2.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/kernel_x86.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/kernel_choice.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/memory.hpp": (["szamlalo", "memory_tests", "process_tests"], r"^(Memory|DataLimit)\."),

@@ -1,0 +1,313 @@
+// The kernel's AVX2 pieces, for 32-bit and 64-bit x86 alike: the
+// white-space scanner, and the steps of the fast path that convert four and
+// eight words at a time, built on the portable kernel's pieces. Each is
+// compiled for AVX2 by its target attribute and run only where the platform
+// says the processor has it (Avx2), so nothing here may need a 64-bit general
+// register. The scanner does exactly what the portable form in kernel.hpp
+// does: bit j of ures[i] is set when byte 8 * i + j of the `blokkok` 64-byte
+// blocks from p is white space; x86 stores the lowest byte first, so a
+// block's 64 bits are its 8 bytes of the map. Each step gives, for its
+// words, the values and count the portable conversion gives.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "kernel.hpp"
+#include "platform.hpp"
+
+#ifdef SZAMLALO_X86
+#include <immintrin.h>
+
+// Thirty-two bytes at a time: a byte is white space when it equals ' ', or
+// when it minus 9 is at most 4 as an unsigned byte.
+__attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t blokkok,
+                                                     unsigned char* ures) {
+  const __m256i szokoz = _mm256_set1_epi8(' '), kilenc = _mm256_set1_epi8(9), negy = _mm256_set1_epi8(4);
+  for (std::size_t b = 0; b < blokkok; ++b) {
+    std::uint64_t maszk = 0;
+    for (unsigned j = 0; j < 64; j += 32) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 64 * b + j));
+      const __m256i d = _mm256_sub_epi8(v, kilenc);
+      const __m256i jelolt =
+          _mm256_or_si256(_mm256_cmpeq_epi8(v, szokoz), _mm256_cmpeq_epi8(_mm256_min_epu8(d, negy), d));
+      maszk |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(jelolt))} << j;
+    }
+    std::memcpy(ures + 8 * b, &maszk, 8);
+  }
+}
+
+// Which of four slots to keep, for each set of words passed over (bit i for
+// the i-th): the 32-bit lanes of the values kept, in order, for
+// _mm256_permutevar8x32_epi32, and how many.
+struct Tomorites {
+  alignas(32) std::int32_t savok[16][8];
+  std::uint8_t hany[16];
+};
+static constexpr Tomorites tomorites = [] {
+  Tomorites t{};
+  for (unsigned elvet = 0; elvet < 16; ++elvet) {
+    unsigned k = 0;
+    for (unsigned i = 0; i < 4; ++i) {
+      if (!(elvet >> i & 1)) t.savok[elvet][k++] = static_cast<std::int32_t>(2 * i);
+    }
+    t.hany[elvet] = static_cast<std::uint8_t>(k);
+  }
+  return t;
+}();
+
+// The number of the eight digits, less '0', of each 64-bit lane, the most
+// significant lowest, as Nyolcjegy: pairs, fours and eights by multiply-adds.
+__attribute__((target("avx2"), always_inline)) static inline __m256i NyolcjegyAvx2(__m256i x) {
+  x = _mm256_maddubs_epi16(x, _mm256_set1_epi16(0x010A));
+  x = _mm256_madd_epi16(x, _mm256_set1_epi32(0x00010064));
+  return _mm256_add_epi64(_mm256_mul_epu32(x, _mm256_set1_epi64x(10000)), _mm256_srli_epi64(x, 32));
+}
+
+// The digits that lead each lane of x, bytes less '0', without a break (0xFF
+// for each): a digit is at most 9 as an unsigned byte, and the lane's
+// trailing ones are what adding 1 clears.
+__attribute__((target("avx2"), always_inline)) static inline __m256i ElolAvx2(__m256i x) {
+  const __m256i jegy = _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(9)), x);
+  return _mm256_andnot_si256(_mm256_add_epi64(jegy, _mm256_set1_epi64x(1)), jegy);
+}
+
+// Eight bits for each byte of a lane that is not in `elol`.
+__attribute__((target("avx2"), always_inline)) static inline __m256i TolasAvx2(__m256i elol) {
+  return _mm256_sad_epu8(_mm256_andnot_si256(elol, _mm256_set1_epi8(8)), _mm256_setzero_si256());
+}
+
+// The 8 bytes from alap plus o[0..3] plus `tol`, one in each lane. Loaded
+// straight into vector registers, on a 32-bit processor too.
+template <typename Hely>
+__attribute__((target("avx2"), always_inline)) static inline __m256i NegyBetolt(const char* alap,
+                                                                                const Hely* o,
+                                                                                std::size_t tol) {
+  std::int64_t b[4];
+  for (unsigned i = 0; i < 4; ++i) std::memcpy(&b[i], alap + o[i] + tol, 8);
+  return _mm256_set_epi64x(b[3], b[2], b[1], b[0]);
+}
+
+// Takes on the numbers y of the lanes in `tovabb`, words that go on past the
+// bytes taken, by the 8 bytes at tol from each alap + o[i]; the ones that pass
+// plafon are held there (folotte), and those whose 8 bytes were all digits
+// stay in tovabb, whose bits it returns. Each y in tovabb is at most plafon,
+// below 2^32.
+template <typename Hely>
+__attribute__((target("avx2"), always_inline)) static inline unsigned TovabbAvx2(
+    const char* alap, const Hely* o, std::size_t tol, __m256i plafon, __m256i& y, __m256i& folotte,
+    __m256i& tovabb) {
+  const __m256i nulla = _mm256_setzero_si256();
+  assert(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_and_si256(tovabb, _mm256_cmpgt_epi64(y, plafon)))) ==
+         0);
+  const __m256i w = _mm256_sub_epi8(NegyBetolt(alap, o, tol), _mm256_set1_epi8('0'));
+  const __m256i elol = ElolAvx2(w);
+  const __m256i tolas = TolasAvx2(elol);
+  const __m256i teljes = _mm256_cmpgt_epi64(nulla, elol);  // all 8 are digits
+  // y times ten to the k more digits, by one 32-bit product, plus those:
+  // 10^k from a table for k < 8.
+  const __m256i k = _mm256_sub_epi64(_mm256_set1_epi64x(8), _mm256_srli_epi64(tolas, 3));
+  const __m256i tizhatvany = _mm256_setr_epi32(1, 10, 100, 1000, 10000, 100000, 1000000, 10000000);
+  const __m256i szorzo =
+      _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(tizhatvany, k), _mm256_set1_epi64x(100000000), teljes);
+  const __m256i tovabbi =
+      _mm256_add_epi64(_mm256_mul_epu32(y, szorzo), NyolcjegyAvx2(_mm256_sllv_epi64(w, tolas)));
+  y = _mm256_blendv_epi8(y, tovabbi, tovabb);
+  folotte = _mm256_cmpgt_epi64(y, plafon);
+  tovabb = _mm256_andnot_si256(folotte, _mm256_and_si256(tovabb, teljes));
+  return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(tovabb)));
+}
+
+// A word's start, as its offset from the start of the few blocks being
+// walked: a few blocks' bytes, and the starts left over from the blocks
+// before them.
+using Kezdet = std::uint32_t;
+
+// Converts the four words that start at alap + o[0..3] and writes the accepted values
+// from hova on, in four slots; returns how many were accepted. Each word's
+// first 8 bytes fill one 64-bit lane. A sign counts as a leading 0, so that
+// one byte's test sets the lane's sign apart from its digits. The leading
+// digits are moved to the top of their lane with zeros below, by eight bits
+// for each byte after them (summed by psadbw), and combined. A word with more
+// goes on into its next 8 bytes, the 16 moved up together as one number;
+// one of 16 or more that is still below the limit, as leading zeros make it,
+// goes on 8 bytes at a time until it ends or passes the limit. Reads the 24
+// bytes from each start, and further only within a word's digits and the 8
+// bytes after them. A word is passed over by the permutation that packs the
+// others, without a branch.
+__attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(const char* alap,
+                                                                               const Kezdet* o,
+                                                                               std::int32_t* hova) {
+  const __m256i v = NegyBetolt(alap, o, 0);
+  const __m256i nulla = _mm256_setzero_si256(), elso = _mm256_set1_epi64x(0xFF);
+  const __m256i t0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
+  const __m256i minusz = _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('-' - '0'));
+  const __m256i jel =
+      _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('+' - '0'))), elso);
+  const __m256i t = _mm256_andnot_si256(jel, t0);
+  const __m256i elol = ElolAvx2(t);
+  __m256i x = NyolcjegyAvx2(_mm256_sllv_epi64(t, TolasAvx2(elol)));
+  if (_mm256_movemask_pd(_mm256_castsi256_pd(elol)) != 0) {
+    const __m256i u = _mm256_sub_epi8(NegyBetolt(alap, o, 8), _mm256_set1_epi8('0'));
+    const __m256i elol2 = ElolAvx2(u);
+    const __m256i tolas = TolasAvx2(elol2);
+    const __m256i felso = _mm256_sllv_epi64(t, tolas);
+    const __m256i also = _mm256_or_si256(
+        _mm256_sllv_epi64(u, tolas), _mm256_srlv_epi64(t, _mm256_sub_epi64(_mm256_set1_epi64x(64), tolas)));
+    __m256i y = _mm256_add_epi64(_mm256_mul_epu32(NyolcjegyAvx2(felso), _mm256_set1_epi64x(100000000)),
+                                 NyolcjegyAvx2(also));
+    // Past 2^31 - 1, or 2^31 after '-', it is held there: the digits after
+    // cannot bring it back.
+    const __m256i plafon = _mm256_add_epi64(_mm256_set1_epi64x(static_cast<std::int64_t>(hatar) - 1),
+                                            _mm256_and_si256(minusz, _mm256_set1_epi64x(1)));
+    __m256i folotte = _mm256_cmpgt_epi64(y, plafon);
+    const __m256i hosszu = _mm256_cmpgt_epi64(nulla, elol);  // the lanes of more than 8 bytes
+    // The lanes whose word goes on past the bytes taken, below the limit.
+    __m256i tovabb = _mm256_andnot_si256(folotte, _mm256_and_si256(hosszu, _mm256_cmpgt_epi64(nulla, elol2)));
+    if (_mm256_movemask_pd(_mm256_castsi256_pd(tovabb)) != 0) {
+      unsigned m = TovabbAvx2(alap, o, 16, plafon, y, folotte, tovabb);
+      // Past 24 bytes: each lane's next 8; a lane that has ended reads its
+      // last again.
+      std::size_t q[4] = {o[0] + std::size_t{16}, o[1] + std::size_t{16}, o[2] + std::size_t{16},
+                          o[3] + std::size_t{16}};
+      while (m != 0) {
+        for (unsigned i = 0; i < 4; ++i) q[i] += 8 * (m >> i & 1);
+        m = TovabbAvx2(alap, q, 0, plafon, y, folotte, tovabb);
+      }
+    }
+    x = _mm256_blendv_epi8(x, _mm256_blendv_epi8(y, plafon, folotte), hosszu);
+  }
+  // The value fills the low 32 bits of its lane; a '-' moved to their top
+  // byte makes them negative for psignd, and the 1 keeps the rest; 2^31
+  // negated stays -2^31.
+  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), _mm256_set1_epi64x(1)));
+  // Passed over: 0, unless the word is '0' and white space. A byte is white
+  // space when it is the one of the six with its low four bits.
+  const __m256i tabla = _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
+                                         ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
+  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(tabla, v), v);
+  const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi64(ures, 8));
+  const __m256i elvet = _mm256_cmpeq_epi64(_mm256_or_si256(x, _mm256_and_si256(pontosan, elso)), nulla);
+  const auto m = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(elvet)));
+  const __m256i sav = _mm256_load_si256(reinterpret_cast<const __m256i*>(tomorites.savok[m]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(hova),
+                   _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(x, sav)));
+  return tomorites.hany[m];
+}
+
+// Which of eight slots to keep, for each set of words passed over (bit i for
+// the i-th): the lanes of the values kept, in order, a byte each for
+// _mm256_cvtepu8_epi32 and _mm256_permutevar8x32_epi32, and how many. 256
+// entries of 9 bytes: 2.3 KiB, which stays in the first cache level.
+struct Tomorites8 {
+  alignas(8) std::uint8_t savok[256][8];
+  std::uint8_t hany[256];
+};
+static constexpr Tomorites8 tomorites8 = [] {
+  Tomorites8 t{};
+  for (unsigned elvet = 0; elvet < 256; ++elvet) {
+    unsigned k = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+      if (!(elvet >> i & 1)) t.savok[elvet][k++] = static_cast<std::uint8_t>(i);
+    }
+    t.hany[elvet] = static_cast<std::uint8_t>(k);
+  }
+  return t;
+}();
+
+// Converts the eight words that start at alap + o[0..7], when they are short,
+// and writes the accepted values from hova on, in eight slots; returns how
+// many were accepted, or `nyolcnem` without writing when the words are not
+// all short. Short: the first four bytes of each, a sign counting as a
+// leading 0, hold a byte that is not a digit, so that they tell its value,
+// and the first four words lie within the 16 bytes from the first, the last
+// four within the 16 from the fifth. Reads those 32 bytes alone: each half of
+// a register takes one 16-byte chunk, and one byte shuffle, its indices
+// the starts less the chunk's, puts each word's first four bytes in a 32-bit
+// lane of its own. Then the digits are moved to the top of the lane and
+// converted by two multiply-adds, eight at a time, with the sign, the exact
+// "0" and the packing of NegyAvx2's.
+constexpr unsigned nyolcnem = ~0u;
+
+// NyolcAvx2's constants, made once for a run of its steps: GCC would build
+// each anew in every step from a general register, in three instructions.
+struct NyolcAllandok {
+  __m256i elso4, tavol, minta, lepcso, nulla_jegy, minusz, plusz, elso, kilenc, egy32, mind, nyolc8, egy8,
+      egy16, tizes, szazas, tabla;
+};
+__attribute__((target("avx2"), always_inline)) static inline NyolcAllandok NyolcAllandokAvx2() {
+  NyolcAllandok a = {
+      _mm256_setr_epi32(0, 0, 0, 0, 4, 4, 4, 4),
+      _mm256_set1_epi32(16 - 4),
+      // Each lane's start in every byte of it (plus lepcso: 0, 1, 2, 3).
+      _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,  //
+                       0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12),
+      _mm256_set1_epi32(0x03020100),
+      _mm256_set1_epi8('0'),
+      _mm256_set1_epi8('-' - '0'),
+      _mm256_set1_epi8('+' - '0'),
+      _mm256_set1_epi32(0xFF),
+      _mm256_set1_epi8(9),
+      _mm256_set1_epi32(1),
+      _mm256_set1_epi32(-1),
+      _mm256_set1_epi8(8),
+      _mm256_set1_epi8(1),
+      _mm256_set1_epi16(1),
+      _mm256_set1_epi16(0x010A),
+      _mm256_set1_epi32(0x00010064),
+      // White space: the one of the six bytes with the byte's low four bits.
+      _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
+                       ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0),
+  };
+  // Hidden, so that they are kept, not built again; a few at a time, as a
+  // 32-bit processor has eight vector registers.
+  __asm__(""
+          : "+x"(a.elso4), "+x"(a.tavol), "+x"(a.minta), "+x"(a.lepcso), "+x"(a.nulla_jegy), "+x"(a.minusz));
+  __asm__("" : "+x"(a.plusz), "+x"(a.elso), "+x"(a.kilenc), "+x"(a.egy32), "+x"(a.mind), "+x"(a.nyolc8));
+  __asm__("" : "+x"(a.egy8), "+x"(a.egy16), "+x"(a.tizes), "+x"(a.szazas), "+x"(a.tabla));
+  return a;
+}
+
+__attribute__((target("avx2"), always_inline)) static inline unsigned NyolcAvx2(const char* alap,
+                                                                                const Kezdet* o,
+                                                                                std::int32_t* hova,
+                                                                                const NyolcAllandok& a) {
+  const __m256i kezd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o));
+  const __m256i hely = _mm256_sub_epi32(kezd, _mm256_permutevar8x32_epi32(kezd, a.elso4));
+  const __m256i messze = _mm256_cmpgt_epi32(hely, a.tavol);
+  if (!_mm256_testz_si256(messze, messze)) return nyolcnem;
+  const __m256i darabok = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alap + o[0]))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(alap + o[4])), 1);
+  const __m256i v =
+      _mm256_shuffle_epi8(darabok, _mm256_add_epi8(_mm256_shuffle_epi8(hely, a.minta), a.lepcso));
+  const __m256i nulla = _mm256_setzero_si256();
+  const __m256i t0 = _mm256_sub_epi8(v, a.nulla_jegy);
+  const __m256i minusz = _mm256_cmpeq_epi8(t0, a.minusz);
+  const __m256i jel = _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, a.plusz)), a.elso);
+  const __m256i t = _mm256_andnot_si256(jel, t0);
+  const __m256i jegy = _mm256_cmpeq_epi8(_mm256_min_epu8(t, a.kilenc), t);
+  const __m256i elol = _mm256_andnot_si256(_mm256_add_epi32(jegy, a.egy32), jegy);
+  const __m256i teli = _mm256_cmpeq_epi32(elol, a.mind);  // may go on past four bytes
+  if (!_mm256_testz_si256(teli, teli)) return nyolcnem;
+  // Eight bits for each byte after the leading digits, summed in the lane.
+  const __m256i tolas =
+      _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_andnot_si256(elol, a.nyolc8), a.egy8), a.egy16);
+  __m256i x = _mm256_sllv_epi32(t, tolas);
+  x = _mm256_madd_epi16(_mm256_maddubs_epi16(x, a.tizes), a.szazas);
+  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi32(minusz, 24), a.egy32));
+  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(a.tabla, v), v);
+  const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi32(ures, 8));
+  const __m256i elvet = _mm256_cmpeq_epi32(_mm256_or_si256(x, _mm256_and_si256(pontosan, a.elso)), nulla);
+  const auto m = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(elvet)));
+  const __m256i sav =
+      _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tomorites8.savok[m])));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(hova), _mm256_permutevar8x32_epi32(x, sav));
+  return tomorites8.hany[m];
+}
+#endif
