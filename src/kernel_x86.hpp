@@ -173,8 +173,10 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
     const Kezdet* k = kezdek;
     // Eight at a time only among words four bytes apart or closer on the
     // whole, as short ones are: elsewhere few groups of eight would be
-    // short. Four of a group not taken go by the four-word step.
-    while (nyolcasaval && 4 * (listavege - k) >= blokk - alap) {
+    // short. Four of a group not taken go by the four-word step, and the
+    // rest eight at a time again.
+    const bool suru = nyolcasaval && 4 * (listavege - k) >= blokk - alap;
+    while (suru) {
       Tovabb t = NyolcankentAvx2(alap, k, listavege, hova, nyolcig);
       if (listavege - t.k < static_cast<std::ptrdiff_t>(nyolc) || t.hova >= nyolcig) {
         k = t.k;

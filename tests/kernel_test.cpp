@@ -265,6 +265,36 @@ TEST(FastPath, EightWordsWithOneNotShortGoFourAtATime) {
   }
 }
 
+// Among dense short words, a group of eight whose fourth or eighth word
+// starts 12 to 40 bytes after the first of its four: at 12 its first four
+// bytes still lie in the 16 from the first, past that they do not, and the
+// group goes four at a time. The far word is long or short, and the first
+// starts with a sign or a digit, so that a lane that reached past its
+// 16 bytes would read a wrong byte where it matters.
+TEST(FastPath, EightWordsThatDoNotFitTwoChunksGoFourAtATime) {
+  std::string dense;
+  for (int i = 0; i < 16; ++i) dense.append(i % 3 ? "1 " : "-1 ");
+  for (const std::size_t far :
+       {std::size_t{12}, std::size_t{13}, std::size_t{14}, std::size_t{16}, std::size_t{40}}) {
+    for (const std::string first : {"-1", "+1", "1"}) {
+      for (const std::string word : {"1234", "12", "-123"}) {
+        for (const bool upper : {false, true}) {
+          std::string half = first + " 2 3 ";
+          half.append(far - half.size(), ' ').append(word).append(" ");
+          const std::string text_words =
+              dense + (upper ? "4 5 6 7 " + half : half + "4 5 6 7 ") + dense + dense;
+          std::string text = text_words;
+          const std::size_t end = text.size();
+          text += std::string(magutan, '8');
+          EXPECT_EQ(Difference(text, 0, end, 200), "")
+              << "[" << word << "] " << far << " bytes after [" << first << "], "
+              << (upper ? "upper" : "lower") << " half";
+        }
+      }
+    }
+  }
+}
+
 // Every arrangement of word starts in 8 bytes, among blocks dense with
 // starts, as a span of short words makes them: each in its own block,
 // beside pieces of four starts, in every piece of it.
