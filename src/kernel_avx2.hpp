@@ -220,20 +220,6 @@ static constexpr Tomorites8 tomorites8 = [] {
   return t;
 }();
 
-// Converts the eight words that start at alap + o[0..7], when they are short,
-// and writes the accepted values from hova on, in eight slots; returns how
-// many were accepted, or `nyolcnem` without writing when the words are not
-// all short. Short: the first four bytes of each, a sign counting as a
-// leading 0, hold a byte that is not a digit, so that they tell its value,
-// and the first four words lie within the 16 bytes from the first, the last
-// four within the 16 from the fifth. Reads those 32 bytes alone: each half of
-// a register takes one 16-byte chunk, and one byte shuffle, its indices
-// the starts less the chunk's, puts each word's first four bytes in a 32-bit
-// lane of its own. Then the digits are moved to the top of the lane and
-// converted by two multiply-adds, eight at a time, with the sign, the exact
-// "0" and the packing of NegyAvx2's.
-constexpr unsigned nyolcnem = ~0u;
-
 // NyolcAvx2's constants, made once for a run of its steps: GCC would build
 // each anew in every step from a general register, in three instructions.
 struct NyolcAllandok {
@@ -273,6 +259,21 @@ __attribute__((target("avx2"), always_inline)) static inline NyolcAllandok Nyolc
   return a;
 }
 
+// Converts the eight words that start at alap + o[0..7], when they are short,
+// and writes the accepted values from hova on, in eight slots; returns how
+// many were accepted, or `nyolcnem` without writing when the words are not
+// all short. Short: the first four bytes of each, a sign counting as a
+// leading 0, hold a byte that is not a digit, so that they tell its value,
+// and the first four words lie within the 16 bytes from the first, the last
+// four within the 16 from the fifth. Reads those 32 bytes alone: each half of
+// a register takes one 16-byte chunk, and one byte shuffle, its indices
+// the starts less the chunk's, puts each word's first four bytes in a 32-bit
+// lane of its own. Then the digits are moved to the top of the lane and
+// converted by two multiply-adds, eight at a time, with the sign, the exact
+// "0" and the packing of NegyAvx2's.
+// The eight offsets ascend, `a` comes from NyolcAllandokAvx2, and the eight
+// slots from hova may be written, whatever is kept.
+constexpr unsigned nyolcnem = ~0u;
 __attribute__((target("avx2"), always_inline)) static inline unsigned NyolcAvx2(const char* alap,
                                                                                 const Kezdet* o,
                                                                                 std::int32_t* hova,

@@ -124,11 +124,8 @@ __attribute__((target("avx2"), noinline)) static Tovabb NyolcankentAvx2(const ch
 // NyolcAvx2 takes them, and four by NegyAvx2 where it does not; without, four
 // always: the form the other is measured and tested against. Steps are taken
 // only while more slots are free than the step fills, so the list cannot fill
-// up among them; the rest go one at a time. A block's starts are listed as
-// offsets from the first block of the few, a general register's width of its
-// bit map at a time, one piece on a 64-bit processor and two on a 32-bit one,
-// and four at a time without a test for each, as BMI's tzcnt gives the width
-// for no bit.
+// up among them; the rest go one at a time. A block's starts are listed by
+// Listaz, as offsets from the first start the list holds.
 template <bool nyolcasaval>
 __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const char* p, const char* e,
                                                                            std::int32_t* hova,
