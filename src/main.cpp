@@ -29,15 +29,15 @@ std::vector<std::int32_t, Tarhely<std::int32_t>> h;  // the values, in the order
 // The one report of running out of memory, for the list.
 [[noreturn]] static void Elfogyott() { Hiba(stderr, "szamlalo: nincs eleg memoria"); }
 
-// Room for `n` values, taken at once so the list is never copied as it grows:
-// a small list from the heap, a large one as a reserved block. Where the
-// system has less address space than that, as much as it has; the list grows
-// beyond it if it can.
+// Room for `n` values, reserved at once so the list is never copied as it
+// grows, and committed as values arrive, so that every count runs out of
+// memory at the same value. Where the system has less address space than
+// that, as much as it has; the list grows beyond it if it can.
 static void Helyet(std::int32_t n) {
   h.clear();
   h.shrink_to_fit();
   const std::size_t m = std::min<std::size_t>(static_cast<std::size_t>(n), h.max_size());
-  if (m * sizeof h[0] < nagyblokk) return h.reserve(m);
+  if (m == 0) return;
   if (const std::size_t foglalt = tartalek.Lefoglal(m * sizeof h[0])) h.reserve(foglalt / sizeof h[0]);
 }
 

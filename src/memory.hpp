@@ -148,9 +148,9 @@ class Tartalek {
  public:
   // Reserves n bytes for the list's next allocation of as many; where the
   // address space has no room for them, the largest block it has, to the
-  // page, but not below `nagyblokk`. Returns the bytes reserved, 0 for none.
-  // Past such a block the list cannot grow by copying, as that needs a
-  // larger one beside it, so the largest is as far as memory allows.
+  // page. Returns the bytes reserved, 0 for none. Past such a block the list
+  // cannot grow by copying, as that needs a larger one beside it, so the
+  // largest is as far as memory allows.
   std::size_t Lefoglal(std::size_t n) {
     assert(!blokk && "the list's earlier block is released first");
     lekotott = 0;
@@ -166,7 +166,7 @@ class Tartalek {
     // may take address space between the search and the reservation: then
     // the search runs again on what is left.
     for (int probak = 0; !blokk && probak < 3; ++probak) {
-      foglalt = n < nagyblokk ? 0 : Legnagyobb(n, nagyblokk, Lapmeret(), Fer);
+      foglalt = Legnagyobb(n, Lapmeret(), Lapmeret(), Fer);
       if (foglalt == 0) break;
       blokk = static_cast<char*>(::Lefoglal(foglalt));
     }
@@ -239,8 +239,16 @@ class Tartalek {
 
 // Never destroyed, so that it outlives the list whatever the order in which
 // the program's objects are destroyed at exit: the list's storage comes back
-// here then.
-static Tartalek& tartalek = *new Tartalek;
+// here then. In static storage rather than on the heap, since before main
+// there is no way to report that the heap is full.
+template <typename T>
+union Orokos {
+  T t;
+  Orokos() : t() {}
+  ~Orokos() {}
+};
+static Orokos<Tartalek> orokos;
+static Tartalek& tartalek = orokos.t;
 
 // Storage for the value list: the reserved block when one is waiting for it,
 // otherwise memory handed out by the platform. Like operator new, it calls

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <new>
 #include <thread>
+#include <utility>
 
 #include "differential.hpp"
 #include "sanitizer.hpp"
@@ -20,11 +21,11 @@ namespace {
 
 constexpr std::size_t mib = std::size_t{1} << 20;
 
-// Counts just below, at and just above each size where the list's storage
-// changes kind: a block of 1 MiB, the first one mapped rather than taken from
-// the heap, and one of 8 MiB, the first one with a helper; and a block that
-// ends inside a 2 MiB commit step, whose last step must stop at its end.
-// Every value is given, so the list is filled to its end.
+// Counts just below, at and just above 1 MiB of list, where the loader's
+// list moves from the heap to memory of its own, and 8 MiB, the first block
+// with a helper; and a block that ends inside a 2 MiB commit step, whose
+// last step must stop at its end. Every value is given, so the list is
+// filled to its end.
 TEST(Memory, ListsAroundEachSizeWhereTheStorageChangesKindAgree) {
   for (const std::size_t n :
        {mib / 4 - 1, mib / 4, mib / 4 + 1, 2 * mib - 1, 2 * mib, 2 * mib + 1, std::size_t{1400000}}) {
@@ -281,11 +282,29 @@ TEST(Memory, AHugeCountHoldsItsFirstCommitAndLittleMore) {
   EXPECT_TRUE(ThreadsBecome(alone));
 }
 
+// The largest block of address space the system gives, to the page, found
+// by trying: doubling until a size does not fit, then halving back.
+std::size_t LargestBlock() {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const auto fits = [page](std::size_t pages) {
+    void* p = mmap(nullptr, pages * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p != MAP_FAILED) munmap(p, pages * page);
+    return p != MAP_FAILED;
+  };
+  std::size_t fit = 0, unfit = 1;  // in pages
+  while (fits(unfit)) fit = std::exchange(unfit, 2 * unfit);
+  while (unfit - fit > 1) {
+    const std::size_t mid = fit + (unfit - fit) / 2;
+    (fits(mid) ? fit : unfit) = mid;
+  }
+  return fit * page;
+}
+
 // Under an address-space limit, the block for a huge count is the largest
-// that the room left holds, to the page: all of it but what else the child
-// maps; and the list fills it to its last slot, in batches that do not
-// divide it, before it runs out. Each in a child process, so that the limit
-// stays there.
+// the system gives, to the page, however small: all of the room but what
+// else the child maps; and the list fills it to its last slot, in batches
+// that do not divide it, before it runs out. Each in a child process, so
+// that the limit stays there.
 TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
 #ifdef SZAMLALO_ASAN
   GTEST_SKIP() << "the address sanitizer reserves terabytes of address space and cannot run under a limit";
@@ -293,7 +312,7 @@ TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
   if (sizeof(void*) == 4) GTEST_SKIP() << "under QEMU the address space is the emulator's";
   h.clear();
   h.shrink_to_fit();
-  for (const std::size_t room : {96 * mib, 200 * mib}) {
+  for (const std::size_t room : {mib / 2, 96 * mib, 200 * mib}) {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     const pid_t pid = fork();
@@ -301,8 +320,9 @@ TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
       const long used = StatusKib("VmSize");
       const rlimit space{(static_cast<rlim_t>(used) << 10) + room, (static_cast<rlim_t>(used) << 10) + room};
       if (used < 0 || setrlimit(RLIMIT_AS, &space) != 0) _exit(2);
+      const std::size_t largest = LargestBlock();
       Helyet(2000000000);
-      std::size_t found[3] = {h.capacity() * sizeof h[0], tartalek.Sajat(h.data()), 0};
+      std::size_t found[4] = {h.capacity() * sizeof h[0], tartalek.Sajat(h.data()), 0, largest};
       try {
         for (;;) found[2] += Bovit(found[2], 4095);
       } catch (const ProgramExit&) {  // a commit refused
@@ -312,7 +332,7 @@ TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
       _exit(write(ends[1], found, sizeof found) == sizeof found ? 0 : 3);
     }
     close(ends[1]);
-    std::size_t found[3] = {0, 0, 0};
+    std::size_t found[4] = {0, 0, 0, 0};
     const bool got = read(ends[0], found, sizeof found) == sizeof found;
     close(ends[0]);
     int status = 0;
@@ -320,7 +340,9 @@ TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
     ASSERT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_TRUE(found[1]) << "the list holds a reserved block";
     EXPECT_LE(found[0], room);
-    EXPECT_GT(found[0], room - mib) << "a block of " << found[0] / mib << " MiB in " << room / mib << " MiB";
+    EXPECT_GT(found[0], room - room / 8) << "a block of " << found[0] << " bytes in a room of " << room;
+    EXPECT_NEAR(found[0], found[3], 4096)
+        << "a block of " << found[0] << " bytes; the largest there is, " << found[3];
     EXPECT_EQ(found[2], found[0] / sizeof h[0]) << "slots made before memory ran out";
   }
 }

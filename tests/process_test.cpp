@@ -654,4 +654,90 @@ TEST(AddressSpaceLimit, EveryCountTooLargeStopsAtTheSameValue) {
   }
 }
 
+// ---- At the smallest limits ----
+
+const std::string out_of_memory = "szamlalo: nincs eleg memoria\n";
+
+// A kind of limit, and the program's own size as that limit counts it.
+struct LimitKind {
+  const char* name;
+  std::function<void()> (*limit)(long kib);
+  long before_kib;
+};
+
+std::vector<LimitKind> LimitKinds() {
+  return {{"data", DataLimit, DataBeforeTheListKib()},
+          {"address space", SpaceLimit, BeforeTheListKib("VmSize")}};
+}
+
+// Limits from a few hundred KiB to a couple of MiB above the program's own
+// size, and counts whose lists are smaller and larger than 1 MiB, with values
+// that keep coming: a count whose list fits with room to spare completes;
+// every other is read until not one more value fits, so all stop within a
+// page of values of each other and of the room the limit leaves: under an
+// address-space limit the list takes that room whole, as one block.
+TEST(SmallLimits, EveryCountThatDoesNotFitStopsAtTheSamePlace) {
+  SKIP_UNDER_A_DATA_LIMIT();
+  SKIP_UNDER_AN_ADDRESS_SPACE_LIMIT();
+  const long counts[] = {1000, 100000, 262143, 262144, 2147483647};
+  for (const LimitKind& kind : LimitKinds()) {
+    ASSERT_GT(kind.before_kib, 0) << kind.name;
+    for (const long room_kib : {256, 640, 1000, 1536}) {
+      const std::string where =
+          std::string(kind.name) + " limit " + std::to_string(room_kib) + " KiB above the program";
+      std::vector<long> stops;
+      for (const long count : counts) {
+        const bool fits = count / 256 + 128 <= room_kib;  // the list's KiB, with room to spare
+        ASSERT_TRUE(fits || count / 256 > room_kib) << "a count on the edge: " << count << ", " << where;
+        const auto [r, values] = Flood(std::to_string(count), kind.limit(kind.before_kib + room_kib));
+        if (fits) {
+          EXPECT_EQ(r.status, 0) << "count " << count << ", " << where;
+          EXPECT_EQ(r.err, "") << "count " << count << ", " << where;
+          EXPECT_TRUE(EndsWith(r.out, "az eredmeny: " + std::to_string(count) + "\n"))
+              << "count " << count << ", " << where;
+          continue;
+        }
+        EXPECT_EQ(r.status, 1) << "count " << count << ", " << where;
+        EXPECT_EQ(r.err, out_of_memory) << "count " << count << ", " << where;
+        EXPECT_NEAR(values, room_kib * 256, 1024) << "count " << count << ", " << where;
+        stops.push_back(values);
+      }
+      ASSERT_FALSE(stops.empty()) << where;
+      const auto [least, most] = std::minmax_element(stops.begin(), stops.end());
+      EXPECT_LE(*most - *least, 1024)
+          << where << ": the counts too large stop after " << *least << " to " << *most << " values";
+    }
+  }
+}
+
+// From a little above the program's own size down to the limit at which the
+// system no longer starts it (its loader's status 127), a page at a time:
+// wherever the program starts, it asks its questions or says that memory
+// ran out, in its own words with status 1; never a signal, never the C++
+// library's abort.
+TEST(SmallLimits, WhereverTheProgramStartsItRunsOrSaysMemoryRanOut) {
+  SKIP_UNDER_A_DATA_LIMIT();
+  SKIP_UNDER_AN_ADDRESS_SPACE_LIMIT();
+  const std::string input = "5\n";
+  const std::string dialogue = model::Dialogue(input).out;
+  for (const LimitKind& kind : LimitKinds()) {
+    ASSERT_GT(kind.before_kib, 0) << kind.name;
+    long refused_kib = 0;  // the first limit, going down, at which the system does not start it
+    for (long kib = kind.before_kib + 256; kib > kind.before_kib - 2048 && refused_kib == 0; kib -= 4) {
+      const Result r = RunProgram(Text(input), Stdout::file, kind.limit(kib));
+      if (r.status == 127 && r.out.empty()) {
+        refused_kib = kib;
+        continue;
+      }
+      const std::string where = std::string(kind.name) + " limit of " + std::to_string(kib) + " KiB";
+      EXPECT_EQ(r.status, 1) << where << "; stderr: " << r.err;
+      EXPECT_TRUE(r.err == input_ended || r.err == out_of_memory) << where << "; stderr: " << r.err;
+      EXPECT_EQ(r.out, dialogue.substr(0, r.out.size())) << where;
+      EXPECT_FALSE(r.out.empty()) << where << ": the program started but asked nothing";
+    }
+    EXPECT_GT(refused_kib, 0) << "the " << kind.name
+                              << " limit never got low enough for the system to refuse";
+  }
+}
+
 }  // namespace
