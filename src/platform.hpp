@@ -173,7 +173,7 @@ static void* Lefoglal(std::size_t n) {
   void* p = mmap(nullptr, n, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) return nullptr;
 #if defined(MADV_HUGEPAGE)
-  madvise(p, n, MADV_HUGEPAGE);
+  if (n >= 2 * nagyblokk) madvise(p, n, MADV_HUGEPAGE);  // smaller holds no large page
 #endif
   return p;
 #else
