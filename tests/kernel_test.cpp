@@ -5,11 +5,20 @@
 
 #include <random>
 
+#include "cpu_flags.hpp"
 #include "kernel_check.hpp"
 
 namespace {
 
 using kernel_check::Difference;
+
+// The forms chosen are the fastest this build has that the processor runs,
+// by the processor's flags as read here, apart from the program's own
+// reading: under each emulated model too.
+TEST(Choice, TheFastestFormsTheProcessorsFlagsAllow) {
+  const cpu_flags::Flags flags = cpu_flags::Read();
+  EXPECT_EQ(kernel_check::Chosen(), cpu_flags::Expected(flags)) << "flags: " << cpu_flags::Shown(flags);
+}
 
 // Words on the conversion's edges: every length of digits up to well past
 // the two 8-byte loads, with and without a sign and leading zeros, the 32-bit
