@@ -237,6 +237,57 @@ TEST(FastPath, TakesEveryPatternOfPassedOverWordsAmongEightShortOnes) {
   }
 }
 
+// `word`, then each of the six white-space bytes, in each of the eight
+// places of a group of eight short words, the third of five such groups:
+// words of up to three bytes and one byte of white space, so that the forms
+// that convert eight at a time take every group in one step and the word in
+// that place of it. Every form gives the model's values, with room for all
+// of them and for exactly them, and the word is taken, as 0, or passed over
+// as `taken` says.
+void TakeInEveryPlaceOfEightShortWords(const std::string& word, bool taken) {
+  const std::string around[] = {"1", "-2", "+3", "45", "-67", "8", "+9", "10"};
+  constexpr std::size_t groups = 5, group = 2;
+  for (const char space : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+    for (std::size_t place = 0; place < 8; ++place) {
+      std::string text;
+      for (std::size_t i = 0; i < 8 * groups; ++i) {
+        if (i == 8 * group + place) {
+          text.append(word).append(1, space);
+        } else {
+          text.append(around[(i + i / 8) % std::size(around)]).append(" ");
+        }
+      }
+      const std::size_t end = text.size();
+      text += std::string(magutan, '6');
+      const std::vector<std::int32_t> values = kernel_check::Reference(text, 0, end, SIZE_MAX).values;
+      ASSERT_EQ(values.size(), 8 * groups - (taken ? 0 : 1)) << "[" << word << "]";
+      if (taken) {
+        ASSERT_EQ(values[8 * group + place], 0) << "[" << word << "]";
+      }
+      for (const std::size_t room : {values.size() + 9, values.size()}) {
+        EXPECT_EQ(Difference(text, 0, end, room), "")
+            << "[" << word << "] and byte " << int{space} << " in place " << place << ", room " << room;
+      }
+    }
+  }
+}
+
+// The word "0" alone is taken; the other words whose number is 0 are passed
+// over, wherever they fall in a step of eight and whatever white space ends
+// them: the second byte is white space for "0" alone.
+TEST(FastPath, TakesExactlyZeroInEveryPlaceOfAStepOfEight) {
+  const std::pair<std::string, bool> words[] = {{"0", true},   {"00", false}, {"-0", false}, {"+0", false},
+                                                {"0x", false}, {"0-", false}, {"0+", false}, {"-00", false}};
+  for (const auto& [word, taken] : words) TakeInEveryPlaceOfEightShortWords(word, taken);
+}
+
+// A sign alone is a number of no digits, 0, and passed over, wherever it
+// falls in a step of eight and whatever white space ends it: with the sign
+// counted as a leading 0, its lane must not pass for the exact "0".
+TEST(FastPath, PassesOverALoneSignInEveryPlaceOfAStepOfEight) {
+  for (const std::string sign : {"+", "-"}) TakeInEveryPlaceOfEightShortWords(sign, false);
+}
+
 // Groups of eight short words but for one, in each place: a word whose first
 // four bytes are digits or a sign and digits, which may go on, or one after
 // which the eight no longer fit two 16-byte pieces. Such a group goes four
