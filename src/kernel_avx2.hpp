@@ -123,9 +123,9 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned TovabbAvx2
   return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(tovabb)));
 }
 
-// A word's start, as its offset from the start of the few blocks being
-// walked: a few blocks' bytes, and the starts left over from the blocks
-// before them.
+// A word's start, as its offset from the place the walk counts from
+// (MagAvx2Forma's `alap`): it spans a few blocks' bytes, and the starts left
+// over from the blocks before them.
 using Kezdet = std::uint32_t;
 
 // Converts the four words that start at alap + o[0..3] and writes the accepted values
