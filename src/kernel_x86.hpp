@@ -205,14 +205,7 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
     // The last blocks, room for four values or fewer, or the few left over
     // before a long run of white space: one at a time.
     for (; k < listavege; ++k) {
-      const char* const s = alap + *k;
-      const std::int32_t c = Szamertek(s);
-      if (!Elfogad(c, s[0], Ures(s[1]))) continue;
-      assert(hova < veg);
-      *hova++ = c;
-      if (hova == veg) {
-        const char* v = s;
-        while (!Ures(*v)) ++v;  // the word ends before e
+      if (const char* const v = Vesz(alap + *k, hova, veg, true)) {
         db = static_cast<std::size_t>(hova - elso);
         return v;
       }
