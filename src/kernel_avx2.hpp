@@ -42,24 +42,33 @@ __attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t 
   }
 }
 
-// Which of four slots to keep, for each set of words passed over (bit i for
-// the i-th): the 32-bit lanes of the values kept, in order, for
-// _mm256_permutevar8x32_epi32, and how many.
+// Which of `szavak` slots to keep, for each set of words passed over (bit i
+// for the i-th): the 32-bit lanes of the values kept, in order, for
+// _mm256_permutevar8x32_epi32, a row of eight entries of Sav for each set,
+// aligned to its size, and how many. The values of four words a step fill
+// the low halves of 64-bit lanes, so a word's 32-bit lane is 8 / szavak times
+// its place.
+template <unsigned szavak, typename Sav>
 struct Tomorites {
-  alignas(32) std::int32_t savok[16][8];
-  std::uint8_t hany[16];
+  alignas(8 * sizeof(Sav)) Sav savok[1u << szavak][8];
+  std::uint8_t hany[1u << szavak];
 };
-static constexpr Tomorites tomorites = [] {
-  Tomorites t{};
-  for (unsigned elvet = 0; elvet < 16; ++elvet) {
+template <unsigned szavak, typename Sav>
+constexpr Tomorites<szavak, Sav> Tomorito() {
+  Tomorites<szavak, Sav> t{};
+  for (unsigned elvet = 0; elvet < (1u << szavak); ++elvet) {
     unsigned k = 0;
-    for (unsigned i = 0; i < 4; ++i) {
-      if (!(elvet >> i & 1)) t.savok[elvet][k++] = static_cast<std::int32_t>(2 * i);
+    for (unsigned i = 0; i < szavak; ++i) {
+      if (!(elvet >> i & 1)) t.savok[elvet][k++] = static_cast<Sav>(8 / szavak * i);
     }
     t.hany[elvet] = static_cast<std::uint8_t>(k);
   }
   return t;
-}();
+}
+
+// NegyAvx2's: a row of 32-bit lanes, one aligned 32-byte load.
+static constexpr auto tomorites = Tomorito<4, std::int32_t>();
+static_assert(sizeof tomorites.savok[0] == 32 && alignof(decltype(tomorites)) == 32);
 
 // The number of the eight digits, less '0', of each 64-bit lane, the most
 // significant lowest, as Nyolcjegy: pairs, fours and eights by multiply-adds.
@@ -200,25 +209,11 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(c
   return tomorites.hany[m];
 }
 
-// Which of eight slots to keep, for each set of words passed over (bit i for
-// the i-th): the lanes of the values kept, in order, a byte each for
-// _mm256_cvtepu8_epi32 and _mm256_permutevar8x32_epi32, and how many. 256
-// entries of 9 bytes: 2.3 KiB, which stays in the first cache level.
-struct Tomorites8 {
-  alignas(8) std::uint8_t savok[256][8];
-  std::uint8_t hany[256];
-};
-static constexpr Tomorites8 tomorites8 = [] {
-  Tomorites8 t{};
-  for (unsigned elvet = 0; elvet < 256; ++elvet) {
-    unsigned k = 0;
-    for (unsigned i = 0; i < 8; ++i) {
-      if (!(elvet >> i & 1)) t.savok[elvet][k++] = static_cast<std::uint8_t>(i);
-    }
-    t.hany[elvet] = static_cast<std::uint8_t>(k);
-  }
-  return t;
-}();
+// NyolcAvx2's: a row of bytes, one 8-byte load widened by
+// _mm256_cvtepu8_epi32. 256 entries of 9 bytes: 2.3 KiB, which stays in the
+// first cache level.
+static constexpr auto tomorites8 = Tomorito<8, std::uint8_t>();
+static_assert(sizeof tomorites8.savok[0] == 8 && sizeof tomorites8 == 256 * 9);
 
 // NyolcAvx2's constants, made once for a run of its steps: GCC would build
 // each anew in every step from a general register, in three instructions.
