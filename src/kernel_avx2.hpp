@@ -70,6 +70,15 @@ constexpr Tomorites<szavak, Sav> Tomorito() {
 static constexpr auto tomorites = Tomorito<4, std::int32_t>();
 static_assert(sizeof tomorites.savok[0] == 32 && alignof(decltype(tomorites)) == 32);
 
+// White space for a byte shuffle by the bytes themselves, in both halves:
+// the entry at a byte's low four bits is the one of the six bytes with those
+// bits, or 0, so a byte is white space when the shuffle gives it back (one
+// with its high bit set gets 0, and 0 itself gets ' ').
+__attribute__((target("avx2"), always_inline)) static inline __m256i UresTablaAvx2() {
+  return _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
+                          ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
+}
+
 // The number of the eight digits, less '0', of each 64-bit lane, the most
 // significant lowest, as Nyolcjegy: pairs, fours and eights by multiply-adds.
 __attribute__((target("avx2"), always_inline)) static inline __m256i NyolcjegyAvx2(__m256i x) {
@@ -195,11 +204,8 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(c
   // byte makes them negative for psignd, and the 1 keeps the rest; 2^31
   // negated stays -2^31.
   x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), _mm256_set1_epi64x(1)));
-  // Passed over: 0, unless the word is '0' and white space. A byte is white
-  // space when it is the one of the six with its low four bits.
-  const __m256i tabla = _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
-                                         ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
-  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(tabla, v), v);
+  // Passed over: 0, unless the word is '0' and white space.
+  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(UresTablaAvx2(), v), v);
   const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi64(ures, 8));
   const __m256i elvet = _mm256_cmpeq_epi64(_mm256_or_si256(x, _mm256_and_si256(pontosan, elso)), nulla);
   const auto m = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(elvet)));
@@ -241,9 +247,7 @@ __attribute__((target("avx2"), always_inline)) static inline NyolcAllandok Nyolc
       _mm256_set1_epi16(1),
       _mm256_set1_epi16(0x010A),
       _mm256_set1_epi32(0x00010064),
-      // White space: the one of the six bytes with the byte's low four bits.
-      _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
-                       ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0),
+      UresTablaAvx2(),
   };
   // Hidden, so that they are kept, not built again; a few at a time, as a
   // 32-bit processor has eight vector registers.
