@@ -179,6 +179,27 @@ static_assert(magutan >= 63 && magutan >= 24);
   return n >= 64 ? ~std::uint64_t{0} : ~std::uint64_t{0} >> (64 - n);
 }
 
+// One word taken by itself, as every form of the fast path takes the words it
+// does not take several at a time: the word at s is converted, and its value
+// stored at hova, which moves on, when Elfogad accepts it. With `telhet`
+// (the room may fill here), once hova reaches veg it returns where the fast
+// path stops, after the word; otherwise nullptr. s starts a word that ends
+// before e, as Mag's contract has it, and hova is below veg.
+[[gnu::always_inline]] inline const char* Vesz(const char* s, std::int32_t*& hova, const std::int32_t* veg,
+                                               bool telhet) {
+  assert(!Ures(*s) && hova < veg);
+  const std::int32_t c = Szamertek(s);
+  if (c == 0) [[unlikely]] {
+    if (!Elfogad(c, s[0], Ures(s[1]))) return nullptr;
+  }
+  *hova++ = c;
+  if (telhet && hova == veg) [[unlikely]] {
+    while (!Ures(*s)) ++s;  // the word ends before e
+    return s;
+  }
+  return nullptr;
+}
+
 // The fast path: converts the words of [p, e) into hova until `db` values (one
 // at least) are accepted, and returns where it stopped: after the word of the
 // last value once `db` are accepted, otherwise at e. A word is accepted as
@@ -227,15 +248,7 @@ using MagFv = const char* (*)(const char* p, const char* e, std::int32_t* hova, 
     while (kezd != 0) {
       const char* const s = blokk + Nullak(kezd);
       kezd &= kezd - 1;
-      const std::int32_t c = Szamertek(s);
-      if (c == 0) [[unlikely]] {
-        if (!Elfogad(c, s[0], Ures(s[1]))) continue;
-      }
-      assert(hova < veg);
-      *hova++ = c;
-      if (!bove && hova == veg) [[unlikely]] {
-        const char* v = s;
-        while (!Ures(*v)) ++v;  // the word ends before e
+      if (const char* const v = Vesz(s, hova, veg, !bove)) [[unlikely]] {
         db = static_cast<std::size_t>(hova - elso);
         return v;
       }

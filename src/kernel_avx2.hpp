@@ -42,24 +42,42 @@ __attribute__((target("avx2"))) static void UresAvx2(const char* p, std::size_t 
   }
 }
 
-// Which of four slots to keep, for each set of words passed over (bit i for
-// the i-th): the 32-bit lanes of the values kept, in order, for
-// _mm256_permutevar8x32_epi32, and how many.
+// Which of `szavak` slots to keep, for each set of words passed over (bit i
+// for the i-th): the 32-bit lanes of the values kept, in order, for
+// _mm256_permutevar8x32_epi32, a row of eight entries of Sav for each set,
+// aligned to its size, and how many. The values of four words a step fill
+// the low halves of 64-bit lanes, so a word's 32-bit lane is 8 / szavak times
+// its place.
+template <unsigned szavak, typename Sav>
 struct Tomorites {
-  alignas(32) std::int32_t savok[16][8];
-  std::uint8_t hany[16];
+  alignas(8 * sizeof(Sav)) Sav savok[1u << szavak][8];
+  std::uint8_t hany[1u << szavak];
 };
-static constexpr Tomorites tomorites = [] {
-  Tomorites t{};
-  for (unsigned elvet = 0; elvet < 16; ++elvet) {
+template <unsigned szavak, typename Sav>
+constexpr Tomorites<szavak, Sav> Tomorito() {
+  Tomorites<szavak, Sav> t{};
+  for (unsigned elvet = 0; elvet < (1u << szavak); ++elvet) {
     unsigned k = 0;
-    for (unsigned i = 0; i < 4; ++i) {
-      if (!(elvet >> i & 1)) t.savok[elvet][k++] = static_cast<std::int32_t>(2 * i);
+    for (unsigned i = 0; i < szavak; ++i) {
+      if (!(elvet >> i & 1)) t.savok[elvet][k++] = static_cast<Sav>(8 / szavak * i);
     }
     t.hany[elvet] = static_cast<std::uint8_t>(k);
   }
   return t;
-}();
+}
+
+// NegyAvx2's: a row of 32-bit lanes, one aligned 32-byte load.
+static constexpr auto tomorites = Tomorito<4, std::int32_t>();
+static_assert(sizeof tomorites.savok[0] == 32 && alignof(decltype(tomorites)) == 32);
+
+// White space for a byte shuffle by the bytes themselves, in both halves:
+// the entry at a byte's low four bits is the one of the six bytes with those
+// bits, or 0, so a byte is white space when the shuffle gives it back (one
+// with its high bit set gets 0, and 0 itself gets ' ').
+__attribute__((target("avx2"), always_inline)) static inline __m256i UresTablaAvx2() {
+  return _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
+                          ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
+}
 
 // The number of the eight digits, less '0', of each 64-bit lane, the most
 // significant lowest, as Nyolcjegy: pairs, fours and eights by multiply-adds.
@@ -123,9 +141,9 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned TovabbAvx2
   return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(tovabb)));
 }
 
-// A word's start, as its offset from the start of the few blocks being
-// walked: a few blocks' bytes, and the starts left over from the blocks
-// before them.
+// A word's start, as its offset from the place the walk counts from
+// (MagAvx2Forma's `alap`): it spans a few blocks' bytes, and the starts left
+// over from the blocks before them.
 using Kezdet = std::uint32_t;
 
 // Converts the four words that start at alap + o[0..3] and writes the accepted values
@@ -186,11 +204,8 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(c
   // byte makes them negative for psignd, and the 1 keeps the rest; 2^31
   // negated stays -2^31.
   x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), _mm256_set1_epi64x(1)));
-  // Passed over: 0, unless the word is '0' and white space. A byte is white
-  // space when it is the one of the six with its low four bits.
-  const __m256i tabla = _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
-                                         ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
-  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(tabla, v), v);
+  // Passed over: 0, unless the word is '0' and white space.
+  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(UresTablaAvx2(), v), v);
   const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi64(ures, 8));
   const __m256i elvet = _mm256_cmpeq_epi64(_mm256_or_si256(x, _mm256_and_si256(pontosan, elso)), nulla);
   const auto m = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(elvet)));
@@ -200,25 +215,11 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(c
   return tomorites.hany[m];
 }
 
-// Which of eight slots to keep, for each set of words passed over (bit i for
-// the i-th): the lanes of the values kept, in order, a byte each for
-// _mm256_cvtepu8_epi32 and _mm256_permutevar8x32_epi32, and how many. 256
-// entries of 9 bytes: 2.3 KiB, which stays in the first cache level.
-struct Tomorites8 {
-  alignas(8) std::uint8_t savok[256][8];
-  std::uint8_t hany[256];
-};
-static constexpr Tomorites8 tomorites8 = [] {
-  Tomorites8 t{};
-  for (unsigned elvet = 0; elvet < 256; ++elvet) {
-    unsigned k = 0;
-    for (unsigned i = 0; i < 8; ++i) {
-      if (!(elvet >> i & 1)) t.savok[elvet][k++] = static_cast<std::uint8_t>(i);
-    }
-    t.hany[elvet] = static_cast<std::uint8_t>(k);
-  }
-  return t;
-}();
+// NyolcAvx2's: a row of bytes, one 8-byte load widened by
+// _mm256_cvtepu8_epi32. 256 entries of 9 bytes: 2.3 KiB, which stays in the
+// first cache level.
+static constexpr auto tomorites8 = Tomorito<8, std::uint8_t>();
+static_assert(sizeof tomorites8.savok[0] == 8 && sizeof tomorites8 == 256 * 9);
 
 // NyolcAvx2's constants, made once for a run of its steps: GCC would build
 // each anew in every step from a general register, in three instructions.
@@ -246,9 +247,7 @@ __attribute__((target("avx2"), always_inline)) static inline NyolcAllandok Nyolc
       _mm256_set1_epi16(1),
       _mm256_set1_epi16(0x010A),
       _mm256_set1_epi32(0x00010064),
-      // White space: the one of the six bytes with the byte's low four bits.
-      _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
-                       ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0),
+      UresTablaAvx2(),
   };
   // Hidden, so that they are kept, not built again; a few at a time, as a
   // 32-bit processor has eight vector registers.

@@ -78,9 +78,11 @@ struct Tovabb {
 };
 
 // Takes the words listed from k to vege four at a time while four are
-// listed and more than four slots are free below `negyig`. Each run of steps
-// is a function of its own, called once for a few blocks, so that the
-// constants of each stay in registers through its loop.
+// listed and hova is below `negyig`, which the caller sets four slots short
+// of the room's end (at its start for a room of four or fewer): more than
+// four slots are free before the end. Each run of steps is a function of its
+// own, called once for a few blocks, so that the constants of each stay in
+// registers through its loop.
 __attribute__((target("avx2"), always_inline)) static inline Tovabb NegyenkentAvx2(
     const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* negyig) {
   for (; vege - k >= 4 && hova < negyig; k += 4) hova += NegyAvx2(alap, k, hova);
@@ -96,8 +98,9 @@ __attribute__((target("avx2"), noinline)) static Tovabb NegyenkentKulonAvx2(cons
 }
 
 // Takes the words listed from k to vege eight at a time while NyolcAvx2
-// takes them, eight are listed and more than eight slots are free below
-// `nyolcig`.
+// takes them, eight are listed and hova is below `nyolcig`, which the caller
+// sets eight slots short of the room's end (at its start for a room of eight
+// or fewer): more than eight slots are free before the end.
 __attribute__((target("avx2"), noinline)) static Tovabb NyolcankentAvx2(const char* alap, const Kezdet* k,
                                                                         const Kezdet* vege,
                                                                         std::int32_t* hova,
@@ -125,7 +128,8 @@ __attribute__((target("avx2"), noinline)) static Tovabb NyolcankentAvx2(const ch
 // always: the form the other is measured and tested against. Steps are taken
 // only while more slots are free than the step fills, so the list cannot fill
 // up among them; the rest go one at a time. A block's starts are listed by
-// Listaz, as offsets from the first start the list holds.
+// Listaz, as offsets from `alap`: p at first, then the first start left over
+// from the blocks before, or the next blocks' first byte when none is.
 template <bool nyolcasaval>
 __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const char* p, const char* e,
                                                                            std::int32_t* hova,
@@ -201,14 +205,7 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
     // The last blocks, room for four values or fewer, or the few left over
     // before a long run of white space: one at a time.
     for (; k < listavege; ++k) {
-      const char* const s = alap + *k;
-      const std::int32_t c = Szamertek(s);
-      if (!Elfogad(c, s[0], Ures(s[1]))) continue;
-      assert(hova < veg);
-      *hova++ = c;
-      if (hova == veg) {
-        const char* v = s;
-        while (!Ures(*v)) ++v;  // the word ends before e
+      if (const char* const v = Vesz(alap + *k, hova, veg, true)) {
         db = static_cast<std::size_t>(hova - elso);
         return v;
       }

@@ -3,6 +3,7 @@
 // and that against a plain byte-wise reading, on generated spans of words.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "cpu_flags.hpp"
@@ -244,6 +245,71 @@ TEST(FastPath, TakesEveryPatternOfPassedOverWordsAmongEightShortOnes) {
       EXPECT_EQ(Difference(text, 0, end, room), "") << "pattern " << pattern << ", room " << room;
     }
   }
+}
+
+// `word`, then each of the six white-space bytes, in each of the eight
+// places of a group of eight short words, the third of five such groups:
+// words of up to three bytes and one byte of white space, so that the forms
+// that convert eight at a time take every group in one step and the word in
+// that place of it. Every form gives the model's values, with room for all
+// of them and for exactly them, and the word is taken, as `value`, or passed
+// over when there is none.
+void TakeInEveryPlaceOfEightShortWords(const std::string& word, std::optional<std::int32_t> value) {
+  const std::string around[] = {"1", "-2", "+3", "45", "-67", "8", "+9", "10"};
+  constexpr std::size_t groups = 5, group = 2;
+  for (const char space : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+    for (std::size_t place = 0; place < 8; ++place) {
+      std::string text;
+      for (std::size_t i = 0; i < 8 * groups; ++i) {
+        if (i == 8 * group + place) {
+          text.append(word).append(1, space);
+        } else {
+          text.append(around[(i + i / 8) % std::size(around)]).append(" ");
+        }
+      }
+      const std::size_t end = text.size();
+      text += std::string(magutan, '6');
+      const std::vector<std::int32_t> values = kernel_check::Reference(text, 0, end, SIZE_MAX).values;
+      ASSERT_EQ(values.size(), 8 * groups - (value ? 0 : 1)) << "[" << word << "]";
+      if (value) {
+        ASSERT_EQ(values[8 * group + place], *value) << "[" << word << "]";
+      }
+      for (const std::size_t room : {values.size() + 9, values.size()}) {
+        EXPECT_EQ(Difference(text, 0, end, room), "")
+            << "[" << word << "] and byte " << int{space} << " in place " << place << ", room " << room;
+      }
+    }
+  }
+}
+
+// The word "0" alone is taken; the other words whose number is 0 are passed
+// over, wherever they fall in a step of eight and whatever white space ends
+// them: the second byte is white space for "0" alone.
+TEST(FastPath, TakesExactlyZeroInEveryPlaceOfAStepOfEight) {
+  for (const std::string word : {"00", "-0", "+0", "0x", "0-", "0+", "-00"}) {
+    TakeInEveryPlaceOfEightShortWords(word, std::nullopt);
+  }
+  TakeInEveryPlaceOfEightShortWords("0", 0);
+}
+
+// A sign alone is a number of no digits, 0, and passed over, wherever it
+// falls in a step of eight and whatever white space ends it: with the sign
+// counted as a leading 0, its lane must not pass for the exact "0".
+TEST(FastPath, PassesOverALoneSignInEveryPlaceOfAStepOfEight) {
+  for (const std::string sign : {"+", "-"}) TakeInEveryPlaceOfEightShortWords(sign, std::nullopt);
+}
+
+// A sign is one only as a word's first byte: one after it ends the number,
+// as any byte but a digit does, wherever the word falls in a step of eight.
+TEST(FastPath, TakesASignAsTheFirstByteOnlyInEveryPlaceOfAStepOfEight) {
+  const std::pair<std::string, std::optional<std::int32_t>> words[] = {{"--5", std::nullopt},
+                                                                       {"+-5", std::nullopt},
+                                                                       {"-+5", std::nullopt},
+                                                                       {"5-", 5},
+                                                                       {"-5-", -5},
+                                                                       {"+5+", 5},
+                                                                       {"12-", 12}};
+  for (const auto& [word, value] : words) TakeInEveryPlaceOfEightShortWords(word, value);
 }
 
 // Groups of eight short words but for one, in each place: a word whose first
