@@ -32,7 +32,8 @@ std::vector<std::int32_t, Tarhely<std::int32_t>> h;  // the values, in the order
 // Room for `n` values, reserved at once so the list is never copied as it
 // grows, and committed as values arrive, so that every count runs out of
 // memory at the same value. Where the system has less address space than
-// that, as much as it has; the list grows beyond it if it can.
+// that, as much as it has; the list grows beyond it if it can, as it does by
+// copying where nothing can be reserved.
 static void Helyet(std::int32_t n) {
   h.clear();
   h.shrink_to_fit();

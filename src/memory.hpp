@@ -111,7 +111,7 @@ class Elore {
       const std::size_t irva = irt.load(std::memory_order_relaxed);
       const std::size_t vege = lekotott.load(std::memory_order_acquire);
       if (kesz < vege && kesz < Eloreig(irva, n)) {  // whole steps, as committed: page-aligned
-        const std::size_t k = std::min(2 * nagyblokk, vege - kesz);
+        const std::size_t k = std::min(nagylap, vege - kesz);
         if (!Behiv(q + kesz, k)) return;  // the reader faults its own
         kesz += k;
         continue;
@@ -218,7 +218,7 @@ class Tartalek {
   // n rounded up so that the block's first n bytes end on a large page, or
   // the whole block when that is near: the sum below then stays inside it.
   std::size_t Lapig(std::size_t n) const {
-    constexpr std::uintptr_t lap = 2 * nagyblokk;
+    constexpr std::uintptr_t lap = nagylap;
     static_assert(std::has_single_bit(lap), "rounded by a mask");
     if (n >= foglalt || foglalt - n <= lap) return foglalt;
     const auto eleje = reinterpret_cast<std::uintptr_t>(blokk);

@@ -133,6 +133,9 @@ static bool BemenetKesz() {
 // rather than from the C heap.
 constexpr std::size_t nagyblokk = std::size_t{1} << 20;
 
+// A large page, where the system has them: the unit worth aligning to.
+constexpr std::size_t nagylap = std::size_t{2} << 20;
+
 // Hands out n bytes of committed memory, charged by the system now, from the
 // C heap below `nagyblokk` and straight from the system from there on;
 // nullptr when there is no room.
@@ -173,7 +176,7 @@ static void* Lefoglal(std::size_t n) {
   void* p = mmap(nullptr, n, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (p == MAP_FAILED) return nullptr;
 #if defined(MADV_HUGEPAGE)
-  if (n >= 2 * nagyblokk) madvise(p, n, MADV_HUGEPAGE);  // smaller holds no large page
+  if (n >= nagylap) madvise(p, n, MADV_HUGEPAGE);  // smaller holds no large page
 #endif
   return p;
 #else

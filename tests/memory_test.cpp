@@ -22,10 +22,10 @@ namespace {
 constexpr std::size_t mib = std::size_t{1} << 20;
 
 // Counts just below, at and just above 1 MiB of list, where the loader's
-// list moves from the heap to memory of its own, and 8 MiB, the first block
-// with a helper; and a block that ends inside a 2 MiB commit step, whose
-// last step must stop at its end. Every value is given, so the list is
-// filled to its end.
+// list moves from the heap to memory of its own (a dialogue's must not
+// care), and 8 MiB, the first block with a helper; and a block that ends
+// inside a 2 MiB commit step, whose last step must stop at its end. Every
+// value is given, so the list is filled to its end.
 TEST(Memory, ListsAroundEachSizeWhereTheStorageChangesKindAgree) {
   for (const std::size_t n :
        {mib / 4 - 1, mib / 4, mib / 4 + 1, 2 * mib - 1, 2 * mib, 2 * mib + 1, std::size_t{1400000}}) {
@@ -341,7 +341,7 @@ TEST(Memory, UnderAnAddressSpaceLimitTheBlockIsTheLargestThatFits) {
     EXPECT_TRUE(found[1]) << "the list holds a reserved block";
     EXPECT_LE(found[0], room);
     EXPECT_GT(found[0], room - room / 8) << "a block of " << found[0] << " bytes in a room of " << room;
-    EXPECT_NEAR(found[0], found[3], 4096)
+    EXPECT_NEAR(found[0], found[3], sysconf(_SC_PAGESIZE))
         << "a block of " << found[0] << " bytes; the largest there is, " << found[3];
     EXPECT_EQ(found[2], found[0] / sizeof h[0]) << "slots made before memory ran out";
   }

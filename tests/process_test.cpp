@@ -26,11 +26,13 @@ namespace {
 
 const char* const program = SZAMLALO_PATH;
 const std::string input_ended = "szamlalo: a bemenet veget ert, mielott minden ertek megerkezett\n";
+const std::string out_of_memory = "szamlalo: nincs eleg memoria\n";
 
 struct Result {
   std::string out;
   std::string err;
   int status = -1;       // exit status, or -1 if a signal ended the process
+  int signal = 0;        // the signal that ended it, if one did
   long max_rss_kib = 0;  // peak resident memory
 };
 
@@ -103,6 +105,7 @@ Result Finish(pid_t pid) {
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   r.max_rss_kib = usage.ru_maxrss;
   return r;
 }
@@ -266,7 +269,7 @@ TEST(Memory, RunningOutOfMemoryIsTheProgramsOwnError) {
         setrlimit(RLIMIT_AS, &space);
       });
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "szamlalo: nincs eleg memoria\n");
+  EXPECT_EQ(r.err, out_of_memory);
 }
 
 // Reads what the program writes until it has written `want` or has been
@@ -528,10 +531,10 @@ TEST(DataLimit, TheLastPagesOfAFullListAreCommittedOrReported) {
   const struct {
     long room_kib;
     int status;
-    const char* err;
+    std::string err;
   } cases[] = {
       {static_cast<long>(values / 256) + 8, 0, ""},
-      {static_cast<long>((values - values % 4096) / 256) + 4, 1, "szamlalo: nincs eleg memoria\n"},
+      {static_cast<long>((values - values % 4096) / 256) + 4, 1, out_of_memory},
   };
   for (const auto& c : cases) {
     const Result r = RunProgram(Text(input), Stdout::null, DataLimit(before + c.room_kib));
@@ -566,7 +569,7 @@ TEST(DataLimit, ValuesAreReadAsFarAsMemoryAllows) {
         },
         Stdout::file, DataLimit(before + room_kib));
     EXPECT_EQ(r.status, 1) << "count " << count;
-    EXPECT_EQ(r.err, "szamlalo: nincs eleg memoria\n") << "count " << count;
+    EXPECT_EQ(r.err, out_of_memory) << "count " << count;
     const long values = LastPrompt(r.out) + 1;
     EXPECT_GT(values / 256, room_kib - 256) << "count " << count << ": " << values << " values read";
     read.push_back(values);
@@ -602,7 +605,7 @@ TEST(DataLimit, EveryCountTooLargeStopsAtTheSameValue) {
   for (const char* count : {"2097151", "2097152", "2000000000"}) {
     const auto [r, values] = Flood(count, DataLimit(before + room_kib));
     EXPECT_EQ(r.status, 1) << "count " << count;
-    EXPECT_EQ(r.err, "szamlalo: nincs eleg memoria\n") << "count " << count;
+    EXPECT_EQ(r.err, out_of_memory) << "count " << count;
     EXPECT_GT(values / 256, room_kib - 256) << "count " << count << ": " << values << " values read";
     read.push_back(values);
   }
@@ -637,7 +640,7 @@ TEST(AddressSpaceLimit, EveryCountTooLargeStopsAtTheSameValue) {
   for (const char* count : counts) {
     const auto [r, values] = Flood(count, SpaceLimit(before + room_kib));
     EXPECT_EQ(r.status, 1) << "count " << count;
-    EXPECT_EQ(r.err, "szamlalo: nincs eleg memoria\n") << "count " << count;
+    EXPECT_EQ(r.err, out_of_memory) << "count " << count;
     EXPECT_GT(values / 256, room_kib - 1024) << "count " << count << ": " << values << " values read";
     read.push_back(values);
   }
@@ -655,8 +658,6 @@ TEST(AddressSpaceLimit, EveryCountTooLargeStopsAtTheSameValue) {
 }
 
 // ---- At the smallest limits ----
-
-const std::string out_of_memory = "szamlalo: nincs eleg memoria\n";
 
 // A kind of limit, and the program's own size as that limit counts it.
 struct LimitKind {
@@ -679,7 +680,8 @@ std::vector<LimitKind> LimitKinds() {
 TEST(SmallLimits, EveryCountThatDoesNotFitStopsAtTheSamePlace) {
   SKIP_UNDER_A_DATA_LIMIT();
   SKIP_UNDER_AN_ADDRESS_SPACE_LIMIT();
-  const long counts[] = {1000, 100000, 262143, 262144, 2147483647};
+  const long counts[] = {1000, 100000, 262143, 262144, 500000, 2147483647};
+  const long page_values = sysconf(_SC_PAGESIZE) / 4;
   for (const LimitKind& kind : LimitKinds()) {
     ASSERT_GT(kind.before_kib, 0) << kind.name;
     for (const long room_kib : {256, 640, 1000, 1536}) {
@@ -699,44 +701,47 @@ TEST(SmallLimits, EveryCountThatDoesNotFitStopsAtTheSamePlace) {
         }
         EXPECT_EQ(r.status, 1) << "count " << count << ", " << where;
         EXPECT_EQ(r.err, out_of_memory) << "count " << count << ", " << where;
-        EXPECT_NEAR(values, room_kib * 256, 1024) << "count " << count << ", " << where;
+        EXPECT_NEAR(values, room_kib * 256, page_values) << "count " << count << ", " << where;
         stops.push_back(values);
       }
       ASSERT_FALSE(stops.empty()) << where;
       const auto [least, most] = std::minmax_element(stops.begin(), stops.end());
-      EXPECT_LE(*most - *least, 1024)
+      ASSERT_GE(stops.size(), 2u) << where;
+      EXPECT_LE(*most - *least, page_values)
           << where << ": the counts too large stop after " << *least << " to " << *most << " values";
     }
   }
 }
 
 // From a little above the program's own size down to the limit at which the
-// system no longer starts it (its loader's status 127), a page at a time:
-// wherever the program starts, it asks its questions or says that memory
-// ran out, in its own words with status 1; never a signal, never the C++
-// library's abort.
+// system no longer starts it, a page at a time: wherever the program starts,
+// it asks its questions or says that memory ran out, in its own words with
+// status 1; never a signal, never the C++ library's abort. Where the system
+// does not start it, nothing is written to stdout and the system's loader
+// ends it (status 127, or a signal from the kernel), but never by an abort.
 TEST(SmallLimits, WhereverTheProgramStartsItRunsOrSaysMemoryRanOut) {
   SKIP_UNDER_A_DATA_LIMIT();
   SKIP_UNDER_AN_ADDRESS_SPACE_LIMIT();
   const std::string input = "5\n";
   const std::string dialogue = model::Dialogue(input).out;
+  const long page_kib = sysconf(_SC_PAGESIZE) / 1024;
   for (const LimitKind& kind : LimitKinds()) {
     ASSERT_GT(kind.before_kib, 0) << kind.name;
-    long refused_kib = 0;  // the first limit, going down, at which the system does not start it
-    for (long kib = kind.before_kib + 256; kib > kind.before_kib - 2048 && refused_kib == 0; kib -= 4) {
+    bool refused = false;  // going down, the system no longer starts the program
+    for (long kib = kind.before_kib + 256; kib > kind.before_kib - 2048 && !refused; kib -= page_kib) {
       const Result r = RunProgram(Text(input), Stdout::file, kind.limit(kib));
-      if (r.status == 127 && r.out.empty()) {
-        refused_kib = kib;
+      const std::string where = std::string(kind.name) + " limit of " + std::to_string(kib) + " KiB";
+      if (r.out.empty()) {
+        refused = true;
+        EXPECT_TRUE(r.status == 127 || (r.signal != 0 && r.signal != SIGABRT))
+            << where << ": status " << r.status << ", signal " << r.signal << "; stderr: " << r.err;
         continue;
       }
-      const std::string where = std::string(kind.name) + " limit of " + std::to_string(kib) + " KiB";
-      EXPECT_EQ(r.status, 1) << where << "; stderr: " << r.err;
+      EXPECT_EQ(r.status, 1) << where << "; signal " << r.signal << "; stderr: " << r.err;
       EXPECT_TRUE(r.err == input_ended || r.err == out_of_memory) << where << "; stderr: " << r.err;
       EXPECT_EQ(r.out, dialogue.substr(0, r.out.size())) << where;
-      EXPECT_FALSE(r.out.empty()) << where << ": the program started but asked nothing";
     }
-    EXPECT_GT(refused_kib, 0) << "the " << kind.name
-                              << " limit never got low enough for the system to refuse";
+    EXPECT_TRUE(refused) << "the " << kind.name << " limit never got low enough for the system to refuse";
   }
 }
 
