@@ -240,9 +240,10 @@ class Tartalek {
 // Never destroyed, so that it outlives the list whatever the order in which
 // the program's objects are destroyed at exit: the list's storage comes back
 // here then. In static storage rather than on the heap, since before main
-// there is no way to report that the heap is full.
+// there is no way to report that the heap is full; on cache lines of its
+// own, as the helper thread reads it while the reader writes its neighbours.
 template <typename T>
-union Orokos {
+union alignas(64) Orokos {
   T t;
   Orokos() : t() {}
   ~Orokos() {}
