@@ -33,6 +33,8 @@ std::vector<Form> Forms() {
     forms.push_back({"Mag+AVX2 scan", Mag, UresAvx2});
     forms.push_back({"AVX2", MagAvx2, UresAvx2});
     forms.push_back({"AVX2, four", MagAvx2Negyes, UresAvx2});
+    forms.push_back({"AVX2, sixteen", MagAvx2Tizenhat, UresAvx2});
+    forms.push_back({"AVX2, 8 or 4", MagAvx2Nyolcas, UresAvx2});
   }
 #endif
   return forms;

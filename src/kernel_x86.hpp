@@ -15,6 +15,7 @@
 
 #include "kernel.hpp"
 #include "kernel_avx2.hpp"
+#include "kernel_avx2_sixteen.hpp"
 #include "platform.hpp"
 
 #ifdef SZAMLALO_X86
@@ -97,6 +98,31 @@ __attribute__((target("avx2"), noinline)) static Tovabb NegyenkentKulonAvx2(cons
   return NegyenkentAvx2(alap, k, vege, hova, negyig);
 }
 
+// Takes the words listed from k to vege four at a time, as NegyenkentAvx2
+// does, each group by TizenhatAvx2, or by NegyAvx2 where that leaves it to
+// it. Counts those groups in `nemek`, and in `hosszuk` the groups with a
+// word whose run is 8 bytes or more, the ones NegyAvx2 takes its longer way.
+__attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatankentAvx2(const char* alap, const Kezdet* k,
+                                                                              const Kezdet* vege,
+                                                                              std::int32_t* hova,
+                                                                              const std::int32_t* negyig,
+                                                                              unsigned& nemek, unsigned& hosszuk) {
+  const TizenhatAllandok a = TizenhatAllandokAvx2();
+  for (; vege - k >= 4 && hova < negyig; k += 4) {
+    assert(vege - k >= 4 && hova < negyig);
+    unsigned hosszak;
+    const unsigned n = TizenhatAvx2(alap, k, hova, a, hosszak);
+    hosszuk += hosszak >= 8;
+    if (n == tizenhatnem) [[unlikely]] {
+      ++nemek;
+      hova = NegyenkentKulonAvx2(alap, k, k + 4, hova, negyig).hova;
+    } else {
+      hova += n;
+    }
+  }
+  return {k, hova};
+}
+
 // Takes the words listed from k to vege eight at a time while NyolcAvx2
 // takes them, eight are listed and hova is below `nyolcig`, which the caller
 // sets eight slots short of the room's end (at its start for a room of eight
@@ -130,7 +156,10 @@ __attribute__((target("avx2"), noinline)) static Tovabb NyolcankentAvx2(const ch
 // up among them; the rest go one at a time. A block's starts are listed by
 // Listaz, as offsets from `alap`: p at first, then the first start left over
 // from the blocks before, or the next blocks' first byte when none is.
-template <bool nyolcasaval>
+// When groups of four go by TizenhatAvx2: never, where the last batches
+// show it pays, or always (but among short words taken eight at a time).
+enum class Tizenhat { soha, valtva, mindig };
+template <bool nyolcasaval, Tizenhat tizenhat>
 __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const char* p, const char* e,
                                                                            std::int32_t* hova,
                                                                            std::size_t& db, UresFv ures) {
@@ -159,6 +188,7 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
   Kezdet* listavege = kezdek;  // past the last start listed
   const char* alap = p;        // where the offsets count from
   std::uint64_t elozo = 1;     // the byte before the block is white space; p counts as after it
+  unsigned kihagy = 0;         // batches left to NegyAvx2 alone
   for (const char* blokk = p; blokk < e;) {
     const std::size_t blokkok = std::min(csoport, static_cast<std::size_t>(e - blokk + 63) / 64);
     ures(blokk, blokkok, terkep);
@@ -188,7 +218,19 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
       k = t.k;
       hova = t.hova;
     }
-    const Tovabb t = NegyenkentAvx2(alap, k, listavege, hova, negyig);
+    // Where words are short or go on past 16 bytes, as leading zeros make
+    // them, they come in runs: after a batch of them, a few go by NegyAvx2
+    // alone, which takes short ones more cheaply.
+    Tovabb t;
+    if (tizenhat == Tizenhat::mindig || (tizenhat == Tizenhat::valtva && kihagy == 0 && !suru)) {
+      unsigned nemek = 0, hosszuk = 0;
+      t = TizenhatankentAvx2(alap, k, listavege, hova, negyig, nemek, hosszuk);
+      const auto csoportok = static_cast<unsigned>(t.k - k) / 4;
+      if (8 * nemek > csoportok || 8 * hosszuk < csoportok) kihagy = 16;
+    } else {
+      kihagy -= kihagy > 0;
+      t = NegyenkentAvx2(alap, k, listavege, hova, negyig);
+    }
     k = t.k;
     hova = t.hova;
     const char* const tol = k < listavege ? alap + *k : blokk;  // the first left over
@@ -216,6 +258,8 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
   db = static_cast<std::size_t>(hova - elso);
   return e;
 }
-static constexpr MagFv MagAvx2 = MagAvx2Forma<true>;
-static constexpr MagFv MagAvx2Negyes = MagAvx2Forma<false>;
+static constexpr MagFv MagAvx2 = MagAvx2Forma<true, Tizenhat::valtva>;
+static constexpr MagFv MagAvx2Negyes = MagAvx2Forma<false, Tizenhat::soha>;
+static constexpr MagFv MagAvx2Tizenhat = MagAvx2Forma<false, Tizenhat::mindig>;
+static constexpr MagFv MagAvx2Nyolcas = MagAvx2Forma<true, Tizenhat::soha>;
 #endif

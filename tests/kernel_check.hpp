@@ -50,6 +50,8 @@ inline std::vector<Kernel> Kernels() {
   if (LegjobbMag(Avx2()) == MagAvx2) {
     forms.push_back({"AVX2", MagAvx2});
     forms.push_back({"AVX2, four at a time", MagAvx2Negyes});
+    forms.push_back({"AVX2, sixteen bytes a word", MagAvx2Tizenhat});
+    forms.push_back({"AVX2, eight short or four", MagAvx2Nyolcas});
   }
 #endif
   return forms;

@@ -1,0 +1,159 @@
+// The fast path's AVX2 step for words of every length, four at a time, each
+// from the 16 bytes at its start: one load a word whatever its length, no
+// branch on it, so a group of short and long words costs what a group of
+// short ones does. Compiled for AVX2 and BMI by its target attributes and run
+// only where the platform says the processor has them (Avx2); nothing here
+// needs a 64-bit general register.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "kernel.hpp"
+#include "kernel_avx2.hpp"
+#include "platform.hpp"
+
+#ifdef SZAMLALO_X86
+#include <immintrin.h>
+
+// For a run of d leading bytes, a byte shuffle that moves them to the top of
+// their 16 with zeros below: byte i takes byte i + d - 16, none where that
+// is below 0 (an index with its high bit set gives 0).
+static constexpr auto felulre = [] {
+  std::array<std::array<std::int8_t, 16>, 17> t{};
+  for (int d = 0; d <= 16; ++d) {
+    for (int i = 0; i < 16; ++i) t[d][i] = static_cast<std::int8_t>(i + d - 16 >= 0 ? i + d - 16 : -128);
+  }
+  return t;
+}();
+
+// TizenhatAvx2's values come out in the 64-bit lanes of words 0, 2, 1, 3:
+// the packing table takes them back into the words' order.
+static constexpr auto tomorites16 = [] {
+  constexpr unsigned lane[4] = {0, 2, 1, 3};  // each word's 64-bit lane
+  Tomorites<4, std::int32_t> t{};
+  for (unsigned elvet = 0; elvet < 16; ++elvet) {
+    unsigned k = 0;
+    for (unsigned i = 0; i < 4; ++i) {
+      if (!(elvet >> lane[i] & 1)) t.savok[elvet][k++] = static_cast<std::int32_t>(2 * lane[i]);
+    }
+    t.hany[elvet] = static_cast<std::uint8_t>(k);
+  }
+  return t;
+}();
+
+// TizenhatAvx2's constants, made once for a run of its steps and hidden from
+// the compiler, as NyolcAllandokAvx2's are.
+struct TizenhatAllandok {
+  __m256i nulla_jegy, kilenc, minusz, plusz, tizes, szazas, tizezres, szazmillio, plafon, egy, tabla;
+};
+__attribute__((target("avx2"), always_inline)) static inline TizenhatAllandok TizenhatAllandokAvx2() {
+  TizenhatAllandok a = {
+      _mm256_set1_epi8('0'),
+      _mm256_set1_epi8(9),
+      _mm256_set1_epi8('-' - '0'),
+      _mm256_set1_epi8('+' - '0'),
+      _mm256_set1_epi16(0x010A),
+      _mm256_set1_epi32(0x00010064),
+      _mm256_set1_epi32(0x00012710),
+      _mm256_set1_epi64x(100000000),
+      _mm256_set1_epi64x(static_cast<std::int64_t>(hatar) - 1),
+      _mm256_set1_epi64x(1),
+      UresTablaAvx2(),
+  };
+  __asm__("" : "+x"(a.nulla_jegy), "+x"(a.kilenc), "+x"(a.minusz), "+x"(a.plusz));
+  __asm__("" : "+x"(a.tizes), "+x"(a.szazas), "+x"(a.tizezres), "+x"(a.szazmillio));
+  __asm__("" : "+x"(a.plafon), "+x"(a.egy), "+x"(a.tabla));
+  return a;
+}
+
+// Two words' 16 bytes from their starts, one in each half of a register.
+__attribute__((target("avx2"), always_inline)) static inline __m256i KettoBetolt(const char* alap, Kezdet o0,
+                                                                                 Kezdet o1) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(alap + o0))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(alap + o1)), 1);
+}
+
+// One half of TizenhatAvx2: two words' 16 bytes in v, one in each 128-bit
+// lane. Gives each lane's leading run (the first byte when it is a sign, and
+// the digits after it) moved to the top of the lane as digits less '0', the
+// sign dropped; and in byte 0 of each lane, whether the first byte is '-'
+// (minusz) and whether the word is exactly "0" (pontosan); and in bits 0
+// and 1 of hosszu, whether all 16 bytes of each are its run, so that the word
+// may go on past them; and the two runs' lengths ORed, which is 8 or more
+// when one is.
+struct TizenhatFel {
+  __m256i szamjegyek, minusz, pontosan;
+  unsigned hosszu, leghosszabb;
+};
+__attribute__((target("avx2,bmi"), always_inline)) static inline TizenhatFel TizenhatFelAvx2(
+    __m256i v, const TizenhatAllandok& a) {
+  const __m256i t = _mm256_sub_epi8(v, a.nulla_jegy);
+  const __m256i jegy = _mm256_cmpeq_epi8(_mm256_min_epu8(t, a.kilenc), t);
+  const __m256i minusz = _mm256_cmpeq_epi8(t, a.minusz);
+  const __m256i jel = _mm256_or_si256(minusz, _mm256_cmpeq_epi8(t, a.plusz));
+  // Each lane's run: the bytes up to its first that is not in it, or 16; a
+  // sign is in it as its first byte only.
+  const unsigned kivul = ~(static_cast<unsigned>(_mm256_movemask_epi8(jegy)) |
+                           (static_cast<unsigned>(_mm256_movemask_epi8(jel)) & 0x00010001u));
+  const auto d0 = static_cast<unsigned>(std::countr_zero(kivul | 0x10000u));
+  const auto d1 = static_cast<unsigned>(std::countr_zero(kivul >> 16 | 0x10000u));
+  const __m256i felul = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(felulre[d0].data()))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(felulre[d1].data())), 1);
+  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(a.tabla, v), v);
+  return {_mm256_shuffle_epi8(_mm256_and_si256(t, jegy), felul), minusz,
+          _mm256_and_si256(_mm256_cmpeq_epi8(t, _mm256_setzero_si256()), _mm256_bsrli_epi128(ures, 1)),
+          (d0 >> 4) | (d1 >> 4) << 1, d0 | d1};
+}
+
+// Converts the four words that start at alap + o[0..3] and writes the
+// accepted values from hova on, in four slots; returns how many were
+// accepted, or `tizenhatnem` without writing when a word's first 16 bytes
+// do not tell its value. Each word's number is its leading run: a sign as
+// its first byte, then digits. A run of up to 15 bytes is converted whole,
+// moved to the top of its lane by a shuffle from a table (felulre) and
+// converted 16 digits at a time by multiply-adds into a 64-bit lane. One of
+// 16 bytes or more is past the limit when its first 16 are (the rest can
+// only add to it); otherwise, as leading zeros make it, the group is left to
+// NegyAvx2. Reads the 16 bytes from each start, with the sign, the exact "0"
+// and the packing of NegyAvx2's. `leghosszabb` is 8 or more when a run is.
+constexpr unsigned tizenhatnem = ~0u;
+__attribute__((target("avx2,bmi"), always_inline)) static inline unsigned TizenhatAvx2(const char* alap,
+                                                                                       const Kezdet* o,
+                                                                                       std::int32_t* hova,
+                                                                                       const TizenhatAllandok& a,
+                                                                                       unsigned& leghosszabb) {
+  const TizenhatFel e = TizenhatFelAvx2(KettoBetolt(alap, o[0], o[1]), a);  // words 0 and 1
+  const TizenhatFel m = TizenhatFelAvx2(KettoBetolt(alap, o[2], o[3]), a);  // words 2 and 3
+  leghosszabb = e.leghosszabb | m.leghosszabb;
+  // 16 digits to a lane: fours by two multiply-adds, then pairs of fours
+  // packed to 16 bits, eights, and the two eights of each word in one
+  // 64-bit lane; the lanes hold words 0, 2, 1 and 3.
+  const __m256i e4 = _mm256_madd_epi16(_mm256_maddubs_epi16(e.szamjegyek, a.tizes), a.szazas);
+  const __m256i m4 = _mm256_madd_epi16(_mm256_maddubs_epi16(m.szamjegyek, a.tizes), a.szazas);
+  const __m256i nyolcak = _mm256_madd_epi16(_mm256_packus_epi32(e4, m4), a.tizezres);
+  __m256i x = _mm256_add_epi64(_mm256_mul_epu32(nyolcak, a.szazmillio), _mm256_srli_epi64(nyolcak, 32));
+  // The flags in byte 0 of the same lanes.
+  // Only byte 0 of these counts: the sign's is moved to the top of the
+  // value's 32 bits, the rest of which are 0 (psignd), and only its lowest bit
+  // is added to the limit; the exact "0"'s is moved to the top of the lane.
+  const __m256i minusz = _mm256_unpacklo_epi64(e.minusz, m.minusz);
+  const __m256i plafon = _mm256_add_epi64(a.plafon, _mm256_and_si256(minusz, a.egy));
+  const __m256i folotte = _mm256_cmpgt_epi64(x, plafon);
+  // The words that may go on, by their lanes, that are not past the limit.
+  const unsigned hosszu = (e.hosszu & 1) | (m.hosszu & 1) << 1 | (e.hosszu & 2) << 1 | (m.hosszu & 2) << 2;
+  if ((hosszu & ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(folotte)))) != 0) return tizenhatnem;
+  x = _mm256_blendv_epi8(x, plafon, folotte);
+  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), a.egy));
+  const __m256i pontosan = _mm256_slli_epi64(_mm256_unpacklo_epi64(e.pontosan, m.pontosan), 56);
+  const __m256i elvet = _mm256_cmpeq_epi64(_mm256_or_si256(x, pontosan), _mm256_setzero_si256());
+  const auto k = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(elvet)));
+  const __m256i sav = _mm256_load_si256(reinterpret_cast<const __m256i*>(tomorites16.savok[k]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(hova), _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(x, sav)));
+  return tomorites16.hany[k];
+}
+#endif
