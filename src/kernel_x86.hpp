@@ -102,11 +102,9 @@ __attribute__((target("avx2"), noinline)) static Tovabb NegyenkentKulonAvx2(cons
 // does, each group by TizenhatAvx2, or by NegyAvx2 where that leaves it to
 // it. Counts those groups in `nemek`, and in `hosszuk` the groups with a
 // word whose run is 8 bytes or more, the ones NegyAvx2 takes its longer way.
-__attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatankentAvx2(const char* alap, const Kezdet* k,
-                                                                              const Kezdet* vege,
-                                                                              std::int32_t* hova,
-                                                                              const std::int32_t* negyig,
-                                                                              unsigned& nemek, unsigned& hosszuk) {
+__attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatankentAvx2(
+    const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* negyig,
+    unsigned& nemek, unsigned& hosszuk) {
   const TizenhatAllandok a = TizenhatAllandokAvx2();
   for (; vege - k >= 4 && hova < negyig; k += 4) {
     assert(vege - k >= 4 && hova < negyig);

@@ -418,6 +418,106 @@ TEST(FastPath, TakesTheWordsBeforeALongRunOfWhiteSpace) {
   }
 }
 
+// Words at each edge of the lengths the fast path converts differently (a
+// run of sign and digits of 3 or 4 bytes, 7, 8 or 9, 15, 16 or 17), signed
+// and not, taken or passed over, with digits or white space after them: each
+// next to each other in every place of a group of four, the group after it
+// the other way round, with room for all the values and for one fewer.
+TEST(FastPath, TakesEachLengthNextToEachOtherInEveryPlaceOfAGroup) {
+  const std::string words[] = {
+      "999",
+      "-99",
+      "0",
+      "x",
+      "9999",
+      "-999",
+      "+000",
+      "1234567",
+      "-123456",
+      "12345678",
+      "-1234567",
+      "00000000",
+      "123456789",
+      "-12345678",
+      "0000000x9",
+      "123456789012345",
+      "-12345678901234",
+      "000000000000000",
+      "1234567890123456",
+      "-123456789012345",
+      "0000002147483647",
+      "0000002147483648",
+      "-000002147483648",
+      "12345678901234567",
+      "-0000000000000042",
+      "00000000000000042",
+      "+0000000000000000",
+      "1234567890123456x",
+      "214748364x8",
+      "9999999999999999999",
+      "-9999999999999999999",
+      "abcdefghijklmnopq",
+  };
+  for (const std::string& a : words) {
+    for (const std::string& b : words) {
+      for (std::size_t place = 0; place < 4; ++place) {
+        std::string text;
+        for (const bool first : {true, false}) {
+          for (std::size_t i = 0; i < 4; ++i) text += ((i == place) == first ? a : b) + (i % 2 ? "\t" : "\n");
+        }
+        const std::size_t end = text.size();
+        text += std::string(magutan, '8');
+        const std::size_t values = kernel_check::Reference(text, 0, end, 8).taken;
+        for (const std::size_t room : {std::size_t{8}, std::max<std::size_t>(values, 2) - 1}) {
+          ASSERT_EQ(Difference(text, 0, end, room), "")
+              << "[" << a << "] in place " << place << " among [" << b << "], room " << room;
+        }
+      }
+    }
+  }
+}
+
+// Batches of one kind of word after batches of another, a few kilobytes of
+// each: short words, words of 9 to 11 bytes, long words padded with leading
+// zeros, words of every length, so that a form which chooses its step by the
+// batches before meets every change of kind.
+TEST(FastPath, TakesEveryKindOfWordAfterEveryOther) {
+  std::mt19937 rng(38);
+  const auto below = [&rng](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+  };
+  const auto word = [&](unsigned kind) {
+    const std::string sign = below(4) == 0 ? "-" : below(4) == 0 ? "+" : "";
+    std::string digits = std::to_string(below(1000000000));
+    switch (kind) {
+      case 0:
+        return sign + std::to_string(below(100));
+      case 1:
+        return sign + digits.append(std::to_string(below(100)));
+      case 2:
+        return sign + std::string(16 + below(10), '0') + digits;
+      default:
+        return below(10) == 0 ? std::string("x1") : sign + digits.substr(0, 1 + below(digits.size()));
+    }
+  };
+  std::string text;
+  for (unsigned from = 0; from < 4; ++from) {
+    for (unsigned to = 0; to < 4; ++to) {
+      for (const unsigned kind : {from, to}) {
+        for (const std::size_t stop = text.size() + 3000 + below(3000); text.size() < stop;) {
+          text += word(kind) + (below(5) == 0 ? "\r\n" : " ");
+        }
+      }
+    }
+  }
+  const std::size_t end = text.size();
+  text += std::string(magutan, '3');
+  const std::size_t values = kernel_check::Reference(text, 0, end, end).taken;
+  for (const std::size_t room : {values + 1, values, values / 2}) {
+    EXPECT_EQ(Difference(text, 0, end, room), "") << "room " << room << " of " << values;
+  }
+}
+
 // Spans meeting the contract, of every kind of word and white space, each
 // after some bytes the span does not hold, and ending anywhere in a block
 // before bytes that must not be taken, with every kind of room.
