@@ -22,6 +22,16 @@ nothing about time.
 held in memory, nanoseconds a value for each form this processor runs; with
 --against REV, REV's forms too, the two programs taking turns on each input.
 
+Two builds (--against, --beside, --kernel --against) take turns going
+first in the Thue-Morse order of rounds: AB BA BA AB BA AB AB BA ...
+(round r, from 0, reversed when r has an odd number of 1 bits). Rounds 2k
+and 2k+1 put each build first once, and each four rounds from the first
+give both builds the same sum of positions in time and of their squares,
+so a drift of the machine's speed, steady or growing, weighs on both
+alike. An odd --runs is rounded up to the next even number, and the
+heading says so: otherwise the build that goes first (cold, or after wc)
+would do so once more. One build alone runs --runs rounds as asked.
+
     python3 bench/bench.py [--runs R] [--preset P] [--shapes S,S..] [--against REV] [N ...]
         (default: all shapes; 1000000 10000000 100000000 values)
 
@@ -250,11 +260,30 @@ def cpu(row):
     return row[1] + row[2]
 
 
+def rounds(runs, builds):
+    """How many rounds to run: `runs`, rounded up to even when builds take turns."""
+    return runs + runs % 2 if builds > 1 else runs
+
+
+def turn(r, builds):
+    """The order of the builds in round r: the Thue-Morse sequence, AB BA BA AB BA AB AB BA ...
+
+    Rounds 2k and 2k+1 always differ, so an even number of rounds has each
+    build first equally often; each four rounds also give both builds the
+    same sum of positions in time and of their squares, so a drift of the
+    machine's speed, steady or growing, falls on both alike.
+    """
+    order = list(range(builds))
+    return order[::-1] if bin(r).count("1") % 2 else order
+
+
 def main():
     shape_list = "".join(f"  {name:<9} {note}\n" for name, (_, note) in SHAPES.items())
     parser = argparse.ArgumentParser(description=__doc__, epilog="input shapes:\n" + shape_list,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--runs", type=int, default=5, help="paired runs per shape and size (default 5)")
+    parser.add_argument("--runs", type=int, default=5,
+                        help="paired runs per shape and size (default 5); with two builds, rounded up to even, "
+                             "each build going first in half of them, in the order AB BA BA AB BA AB AB BA ...")
     parser.add_argument("--preset", default="default", help="the build to measure (default: default)")
     parser.add_argument("--shapes", default=",".join(SHAPES),
                         help="comma-separated input shapes (default: all: %(default)s)")
@@ -276,6 +305,10 @@ def main():
     unknown = [s for s in shapes if s not in SHAPES]
     if unknown or not shapes:
         sys.exit(f"unknown shape {', '.join(unknown) or '(none)'}; shapes: {', '.join(SHAPES)}")
+    if args.runs < 1:
+        sys.exit("--runs: at least 1")
+    # Said in the heading when two builds take turns and --runs was odd.
+    rounded = f" (--runs {args.runs} rounded up to even)" if args.runs % 2 else ""
     if not os.access(TIME, os.X_OK):
         sys.exit("needs GNU time at /usr/bin/time (Debian package: time)")
     # A plain `kill` should still remove the temporary directory.
@@ -292,14 +325,14 @@ def main():
                 program, commit = build_at(args.against, args.preset, tmp, ("kernel_bench",))
                 benches.append((f"old {commit[:7]}", program))
                 print(f"new: this tree; old: {args.against} ({commit[:7]}); "
-                      f"the best of {args.runs} turns each, of the best of 5 passes")
+                      f"the best of {rounds(args.runs, 2)} turns each{rounded}, of the best of 5 passes")
             plan = [(shape, n) for n in args.sizes for shape in shapes]
             inputs = Inputs(tmp, plan)
             for k, (shape, n) in enumerate(plan):
                 path = inputs.get(shape, n)
                 best = {}
-                for r in range(args.runs if args.against else 1):
-                    for name, program in benches if r % 2 == 0 else reversed(benches):
+                for r in range(rounds(args.runs, 2) if args.against else 1):
+                    for name, program in (benches[i] for i in turn(r, len(benches))):
                         lines = subprocess.run([program, path], check=True, capture_output=True,
                                                text=True).stdout.splitlines()
                         header, row = lines[0].split("   (")[0], lines[1].split()
@@ -332,7 +365,8 @@ def main():
         print(f"build {args.preset}" + (f": new from this tree, old from {args.against} ({commit[:7]})"
                                         if args.against else "") +
               (f", beside build {args.beside} (as old)" if args.beside else "") +
-              f"; {args.runs} paired runs per shape and size; medians shown; ratio: program / LC_ALL=C wc -w "
+              f"; {rounds(args.runs, len(builds))} paired runs per shape and size{rounded if against else ''}"
+              f"; medians shown; ratio: program / LC_ALL=C wc -w "
               f"(and / wc -w in {locale})" + ("; new/old: wall and CPU time, paired" if against else ""))
         print(f"{'shape':<8} {'build':<{label}} {'values':>10} {'MiB':>6} {'program s':>9} {'user s':>7} "
               f"{'sys s':>6} {'cpu s':>6} {'wc -w C s':>9} {'ratio':>6} {'(locale)':>8} {'cpu ratio':>9} "
@@ -345,10 +379,9 @@ def main():
             path = inputs.get(shape, n)
             rows = [[] for _ in builds]
             wc, wc_locale, least, stored = [], [], [], []
-            for r in range(args.runs):
+            for r in range(rounds(args.runs, len(builds))):
                 # Builds take turns going first, so neither always follows wc or the other.
-                order = range(len(builds)) if r % 2 == 0 else reversed(range(len(builds)))
-                for b in order:
+                for b in turn(r, len(builds)):
                     rows[b].append(run([builds[b][1]], path))
                 least.append(run([floor], path))
                 stored.append(run([floor, "store"], path))
