@@ -60,11 +60,18 @@ __attribute__((target("avx2,bmi,popcnt"), always_inline)) static inline Kezdet* 
   for (unsigned tol = 0; tol < 64; tol += 8 * sizeof(Darab)) {
     auto darab = static_cast<Darab>(kezd >> tol);
     Kezdet* const vege = k + std::popcount(darab);
-    while (darab != 0) {
-      for (unsigned i = 0; i < 4; ++i) {
-        *k++ = static_cast<Kezdet>(eltol + tol + static_cast<unsigned>(std::countr_zero(darab)));
-        darab &= darab - 1;
-      }
+    const Kezdet innen = eltol + tol;
+    // Written out, four stores to fixed places and one step of k: as a
+    // loop, GCC keeps its counter and a step of k for each start.
+    for (; darab != 0; k += 4) {
+      k[0] = innen + static_cast<Kezdet>(std::countr_zero(darab));
+      darab &= darab - 1;
+      k[1] = innen + static_cast<Kezdet>(std::countr_zero(darab));
+      darab &= darab - 1;
+      k[2] = innen + static_cast<Kezdet>(std::countr_zero(darab));
+      darab &= darab - 1;
+      k[3] = innen + static_cast<Kezdet>(std::countr_zero(darab));
+      darab &= darab - 1;
     }
     k = vege;
   }
