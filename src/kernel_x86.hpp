@@ -60,18 +60,11 @@ __attribute__((target("avx2,bmi,popcnt"), always_inline)) static inline Kezdet* 
   for (unsigned tol = 0; tol < 64; tol += 8 * sizeof(Darab)) {
     auto darab = static_cast<Darab>(kezd >> tol);
     Kezdet* const vege = k + std::popcount(darab);
-    const Kezdet innen = eltol + tol;
-    // Written out, four stores to fixed places and one step of k: as a
-    // loop, GCC keeps its counter and a step of k for each start.
-    for (; darab != 0; k += 4) {
-      k[0] = innen + static_cast<Kezdet>(std::countr_zero(darab));
-      darab &= darab - 1;
-      k[1] = innen + static_cast<Kezdet>(std::countr_zero(darab));
-      darab &= darab - 1;
-      k[2] = innen + static_cast<Kezdet>(std::countr_zero(darab));
-      darab &= darab - 1;
-      k[3] = innen + static_cast<Kezdet>(std::countr_zero(darab));
-      darab &= darab - 1;
+    while (darab != 0) {
+      for (unsigned i = 0; i < 4; ++i) {
+        *k++ = static_cast<Kezdet>(eltol + tol + static_cast<unsigned>(std::countr_zero(darab)));
+        darab &= darab - 1;
+      }
     }
     k = vege;
   }
@@ -107,17 +100,19 @@ __attribute__((target("avx2"), noinline)) static Tovabb NegyenkentKulonAvx2(cons
 
 // Takes the words listed from k to vege four at a time, as NegyenkentAvx2
 // does, each group by TizenhatAvx2, or by NegyAvx2 where that leaves it to
-// it. Counts those groups in `nemek`, and in `hosszuk` the groups with a
-// word whose run is 8 bytes or more, the ones NegyAvx2 takes its longer way.
+// it. Counts those groups in `nemek`, and in `hosszuk` and `nagyon` the
+// groups with a word whose run is 8 bytes or more, which NegyAvx2 takes its
+// longer way, and 16 or more, which it takes further still.
 __attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatankentAvx2(
     const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* negyig,
-    unsigned& nemek, unsigned& hosszuk) {
+    unsigned& nemek, unsigned& hosszuk, unsigned& nagyon) {
   const TizenhatAllandok a = TizenhatAllandokAvx2();
   for (; vege - k >= 4 && hova < negyig; k += 4) {
     assert(vege - k >= 4 && hova < negyig);
     unsigned hosszak;
     const unsigned n = TizenhatAvx2(alap, k, hova, a, hosszak);
     hosszuk += hosszak >= 8;
+    nagyon += hosszak >= 16;
     if (n == tizenhatnem) [[unlikely]] {
       ++nemek;
       hova = NegyenkentKulonAvx2(alap, k, k + 4, hova, negyig).hova;
@@ -126,6 +121,37 @@ __attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatankentAvx2(
     }
   }
   return {k, hova};
+}
+
+// When groups of four go by TizenhatAvx2 and when by NegyAvx2 alone: the
+// batches left to NegyAvx2 alone, and how many the next time TizenhatAvx2
+// does not pay.
+struct Valto {
+  static constexpr unsigned elso = 16, leghosszabb = 1024;
+  unsigned kihagy = 0, szunet = elso;
+};
+
+// TizenhatankentAvx2 over a batch, and what it shows for the next.
+// TizenhatAvx2 pays where NegyAvx2's branches for a group with a word of 8
+// or 16 bytes or more are hard to foresee: where such groups are neither
+// few nor nearly all, and leading zeros do not run past 16 bytes. Words come
+// in runs of a kind, so after a batch that shows it does not pay, the next
+// go by NegyAvx2 alone, more of them each time it does not. Out of line, so
+// that the walk's loop stays as it is for the batches that do not come here.
+__attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatValtvaAvx2(
+    const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* negyig,
+    Valto& valto) {
+  unsigned nemek = 0, hosszuk = 0, nagyon = 0;
+  const Tovabb t = TizenhatankentAvx2(alap, k, vege, hova, negyig, nemek, hosszuk, nagyon);
+  const auto csoportok = static_cast<unsigned>(t.k - k) / 4;
+  const auto nehez = [csoportok](unsigned n) { return 8 * n >= csoportok && 8 * n <= 7 * csoportok; };
+  if (8 * nemek <= csoportok && (nehez(hosszuk) || nehez(nagyon))) {
+    valto.szunet = Valto::elso;
+  } else {
+    valto.kihagy = valto.szunet;
+    valto.szunet = std::min(2 * valto.szunet, Valto::leghosszabb);
+  }
+  return t;
 }
 
 // Takes the words listed from k to vege eight at a time while NyolcAvx2
@@ -193,7 +219,7 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
   Kezdet* listavege = kezdek;  // past the last start listed
   const char* alap = p;        // where the offsets count from
   std::uint64_t elozo = 1;     // the byte before the block is white space; p counts as after it
-  unsigned kihagy = 0;         // batches left to NegyAvx2 alone
+  Valto valto;
   for (const char* blokk = p; blokk < e;) {
     const std::size_t blokkok = std::min(csoport, static_cast<std::size_t>(e - blokk + 63) / 64);
     ures(blokk, blokkok, terkep);
@@ -223,17 +249,11 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
       k = t.k;
       hova = t.hova;
     }
-    // Where words are short or go on past 16 bytes, as leading zeros make
-    // them, they come in runs: after a batch of them, a few go by NegyAvx2
-    // alone, which takes short ones more cheaply.
     Tovabb t;
-    if (tizenhat == Tizenhat::mindig || (tizenhat == Tizenhat::valtva && kihagy == 0 && !suru)) {
-      unsigned nemek = 0, hosszuk = 0;
-      t = TizenhatankentAvx2(alap, k, listavege, hova, negyig, nemek, hosszuk);
-      const auto csoportok = static_cast<unsigned>(t.k - k) / 4;
-      if (8 * nemek > csoportok || 8 * hosszuk < csoportok) kihagy = 16;
+    if (tizenhat == Tizenhat::mindig || (tizenhat == Tizenhat::valtva && valto.kihagy == 0 && !suru)) {
+      t = TizenhatValtvaAvx2(alap, k, listavege, hova, negyig, valto);
     } else {
-      kihagy -= kihagy > 0;
+      valto.kihagy -= valto.kihagy > 0;
       t = NegyenkentAvx2(alap, k, listavege, hova, negyig);
     }
     k = t.k;
