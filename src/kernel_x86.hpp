@@ -181,14 +181,15 @@ __attribute__((target("avx2"), noinline)) static Tovabb NyolcankentAvx2(const ch
 // listed first, a test a block rather than a word, so that they can be taken
 // whichever blocks they lie in; up to three left over wait for the next
 // blocks. With `nyolcasaval`, eight short words are taken at a time where
-// NyolcAvx2 takes them, and four by NegyAvx2 where it does not; without, four
-// always: the form the other is measured and tested against. Steps are taken
-// only while more slots are free than the step fills, so the list cannot fill
-// up among them; the rest go one at a time. A block's starts are listed by
-// Listaz, as offsets from `alap`: p at first, then the first start left over
-// from the blocks before, or the next blocks' first byte when none is.
-// When groups of four go by TizenhatAvx2: never, where the last batches
-// show it pays, or always (but among short words taken eight at a time).
+// NyolcAvx2 takes them, and four where it does not; without, four always:
+// the form the others are measured and tested against. Groups of four go by
+// NegyAvx2, or by TizenhatAvx2 as `tizenhat` says: never, where the batches
+// before show it pays, or always (but among short words taken eight at a
+// time). Steps are taken only while more slots are free than the step fills,
+// so the list cannot fill up among them; the rest go one at a time. A
+// block's starts are listed by Listaz, as offsets from `alap`: p at first,
+// then the first start left over from the blocks before, or the next blocks'
+// first byte when none is.
 enum class Tizenhat { soha, valtva, mindig };
 template <bool nyolcasaval, Tizenhat tizenhat>
 __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const char* p, const char* e,
