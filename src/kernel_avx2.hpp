@@ -146,6 +146,13 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned TovabbAvx2
 // over from the blocks before them.
 using Kezdet = std::uint32_t;
 
+// Where a run of steps stopped: past the last word taken and past the last
+// value.
+struct Tovabb {
+  const Kezdet* k;
+  std::int32_t* hova;
+};
+
 // Converts the four words that start at alap + o[0..3] and writes the accepted values
 // from hova on, in four slots; returns how many were accepted. Each word's
 // first 8 bytes fill one 64-bit lane. A sign counts as a leading 0, so that
@@ -158,9 +165,13 @@ using Kezdet = std::uint32_t;
 // bytes from each start, and further only within a word's digits and the 8
 // bytes after them. A word is passed over by the permutation that packs the
 // others, without a branch.
-__attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(const char* alap,
-                                                                               const Kezdet* o,
-                                                                               std::int32_t* hova) {
+// NegyErtekAvx2 gives the values in the low 32 bits of the 64-bit lanes,
+// and the lanes of the words passed over, all ones; NegyAvx2 packs them.
+struct Negyes {
+  __m256i x, elvet;
+};
+__attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx2(const char* alap,
+                                                                                  const Kezdet* o) {
   const __m256i v = NegyBetolt(alap, o, 0);
   const __m256i nulla = _mm256_setzero_si256(), elso = _mm256_set1_epi64x(0xFF);
   const __m256i t0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
@@ -207,11 +218,16 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(c
   // Passed over: 0, unless the word is '0' and white space.
   const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(UresTablaAvx2(), v), v);
   const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi64(ures, 8));
-  const __m256i elvet = _mm256_cmpeq_epi64(_mm256_or_si256(x, _mm256_and_si256(pontosan, elso)), nulla);
-  const auto m = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(elvet)));
+  return {x, _mm256_cmpeq_epi64(_mm256_or_si256(x, _mm256_and_si256(pontosan, elso)), nulla)};
+}
+__attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(const char* alap,
+                                                                               const Kezdet* o,
+                                                                               std::int32_t* hova) {
+  const Negyes n = NegyErtekAvx2(alap, o);
+  const auto m = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(n.elvet)));
   const __m256i sav = _mm256_load_si256(reinterpret_cast<const __m256i*>(tomorites.savok[m]));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(hova),
-                   _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(x, sav)));
+                   _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(n.x, sav)));
   return tomorites.hany[m];
 }
 
@@ -258,6 +274,35 @@ __attribute__((target("avx2"), always_inline)) static inline NyolcAllandok Nyolc
   return a;
 }
 
+// The values of eight words from the first four bytes of each, one word in
+// each 32-bit lane of v, as NyolcAvx2 converts them: the values, the lanes
+// of the words passed over, and the lanes whose four bytes are all the
+// word's run (a sign counting as a leading 0), so that they do not tell its
+// value: all ones in each. `a` comes from NyolcAllandokAvx2.
+struct Nyolcas {
+  __m256i x, elvet, teli;
+};
+__attribute__((target("avx2"), always_inline)) static inline Nyolcas NyolcErtekAvx2(__m256i v,
+                                                                                    const NyolcAllandok& a) {
+  const __m256i nulla = _mm256_setzero_si256();
+  const __m256i t0 = _mm256_sub_epi8(v, a.nulla_jegy);
+  const __m256i minusz = _mm256_cmpeq_epi8(t0, a.minusz);
+  const __m256i jel = _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, a.plusz)), a.elso);
+  const __m256i t = _mm256_andnot_si256(jel, t0);
+  const __m256i jegy = _mm256_cmpeq_epi8(_mm256_min_epu8(t, a.kilenc), t);
+  const __m256i elol = _mm256_andnot_si256(_mm256_add_epi32(jegy, a.egy32), jegy);
+  const __m256i teli = _mm256_cmpeq_epi32(elol, a.mind);  // may go on past four bytes
+  // Eight bits for each byte after the leading digits, summed in the lane.
+  const __m256i tolas =
+      _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_andnot_si256(elol, a.nyolc8), a.egy8), a.egy16);
+  __m256i x = _mm256_sllv_epi32(t, tolas);
+  x = _mm256_madd_epi16(_mm256_maddubs_epi16(x, a.tizes), a.szazas);
+  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi32(minusz, 24), a.egy32));
+  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(a.tabla, v), v);
+  const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi32(ures, 8));
+  return {x, _mm256_cmpeq_epi32(_mm256_or_si256(x, _mm256_and_si256(pontosan, a.elso)), nulla), teli};
+}
+
 // Converts the eight words that start at alap + o[0..7], when they are short,
 // and writes the accepted values from hova on, in eight slots; returns how
 // many were accepted, or `nyolcnem` without writing when the words are not
@@ -286,28 +331,12 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned NyolcAvx2(
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(alap + o[4])), 1);
   const __m256i v =
       _mm256_shuffle_epi8(darabok, _mm256_add_epi8(_mm256_shuffle_epi8(hely, a.minta), a.lepcso));
-  const __m256i nulla = _mm256_setzero_si256();
-  const __m256i t0 = _mm256_sub_epi8(v, a.nulla_jegy);
-  const __m256i minusz = _mm256_cmpeq_epi8(t0, a.minusz);
-  const __m256i jel = _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, a.plusz)), a.elso);
-  const __m256i t = _mm256_andnot_si256(jel, t0);
-  const __m256i jegy = _mm256_cmpeq_epi8(_mm256_min_epu8(t, a.kilenc), t);
-  const __m256i elol = _mm256_andnot_si256(_mm256_add_epi32(jegy, a.egy32), jegy);
-  const __m256i teli = _mm256_cmpeq_epi32(elol, a.mind);  // may go on past four bytes
-  if (!_mm256_testz_si256(teli, teli)) return nyolcnem;
-  // Eight bits for each byte after the leading digits, summed in the lane.
-  const __m256i tolas =
-      _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_andnot_si256(elol, a.nyolc8), a.egy8), a.egy16);
-  __m256i x = _mm256_sllv_epi32(t, tolas);
-  x = _mm256_madd_epi16(_mm256_maddubs_epi16(x, a.tizes), a.szazas);
-  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi32(minusz, 24), a.egy32));
-  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(a.tabla, v), v);
-  const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi32(ures, 8));
-  const __m256i elvet = _mm256_cmpeq_epi32(_mm256_or_si256(x, _mm256_and_si256(pontosan, a.elso)), nulla);
-  const auto m = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(elvet)));
+  const Nyolcas n = NyolcErtekAvx2(v, a);
+  if (!_mm256_testz_si256(n.teli, n.teli)) return nyolcnem;
+  const auto m = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(n.elvet)));
   const __m256i sav =
       _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tomorites8.savok[m])));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(hova), _mm256_permutevar8x32_epi32(x, sav));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(hova), _mm256_permutevar8x32_epi32(n.x, sav));
   return tomorites8.hany[m];
 }
 #endif

@@ -121,9 +121,15 @@ __attribute__((target("avx2,bmi"), always_inline)) static inline TizenhatFel Tiz
 // only add to it); otherwise, as leading zeros make it, the group is left to
 // NegyAvx2. Reads the 16 bytes from each start, with the sign, the exact "0"
 // and the packing of NegyAvx2's. `leghosszabb` is 8 or more when a run is.
-constexpr unsigned tizenhatnem = ~0u;
-__attribute__((target("avx2,bmi"), always_inline)) static inline unsigned TizenhatAvx2(
-    const char* alap, const Kezdet* o, std::int32_t* hova, const TizenhatAllandok& a, unsigned& leghosszabb) {
+// TizenhatErtekAvx2 gives the values in the low 32 bits of the 64-bit lanes
+// of words 0, 2, 1 and 3, and the lanes of the words passed over, all ones;
+// or `nem` when the group is left to NegyAvx2. TizenhatAvx2 packs them.
+struct Tizenhatos {
+  __m256i x, elvet;
+  bool nem;
+};
+__attribute__((target("avx2,bmi"), always_inline)) static inline Tizenhatos TizenhatErtekAvx2(
+    const char* alap, const Kezdet* o, const TizenhatAllandok& a, unsigned& leghosszabb) {
   const TizenhatFel e = TizenhatFelAvx2(KettoBetolt(alap, o[0], o[1]), a);  // words 0 and 1
   const TizenhatFel m = TizenhatFelAvx2(KettoBetolt(alap, o[2], o[3]), a);  // words 2 and 3
   leghosszabb = e.leghosszabb | m.leghosszabb;
@@ -143,16 +149,21 @@ __attribute__((target("avx2,bmi"), always_inline)) static inline unsigned Tizenh
   const __m256i folotte = _mm256_cmpgt_epi64(x, plafon);
   // The words that may go on, by their lanes, that are not past the limit.
   const unsigned hosszu = (e.hosszu & 1) | (m.hosszu & 1) << 1 | (e.hosszu & 2) << 1 | (m.hosszu & 2) << 2;
-  if ((hosszu & ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(folotte)))) != 0)
-    return tizenhatnem;
+  const bool nem = (hosszu & ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(folotte)))) != 0;
   x = _mm256_blendv_epi8(x, plafon, folotte);
   x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), a.egy));
   const __m256i pontosan = _mm256_slli_epi64(_mm256_unpacklo_epi64(e.pontosan, m.pontosan), 56);
-  const __m256i elvet = _mm256_cmpeq_epi64(_mm256_or_si256(x, pontosan), _mm256_setzero_si256());
-  const auto k = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(elvet)));
+  return {x, _mm256_cmpeq_epi64(_mm256_or_si256(x, pontosan), _mm256_setzero_si256()), nem};
+}
+constexpr unsigned tizenhatnem = ~0u;
+__attribute__((target("avx2,bmi"), always_inline)) static inline unsigned TizenhatAvx2(
+    const char* alap, const Kezdet* o, std::int32_t* hova, const TizenhatAllandok& a, unsigned& leghosszabb) {
+  const Tizenhatos t = TizenhatErtekAvx2(alap, o, a, leghosszabb);
+  if (t.nem) return tizenhatnem;
+  const auto k = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(t.elvet)));
   const __m256i sav = _mm256_load_si256(reinterpret_cast<const __m256i*>(tomorites16.savok[k]));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(hova),
-                   _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(x, sav)));
+                   _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(t.x, sav)));
   return tomorites16.hany[k];
 }
 #endif

@@ -15,6 +15,7 @@
 
 #include "kernel.hpp"
 #include "kernel_avx2.hpp"
+#include "kernel_avx2_classes.hpp"
 #include "kernel_avx2_sixteen.hpp"
 #include "platform.hpp"
 
@@ -71,13 +72,6 @@ __attribute__((target("avx2,bmi,popcnt"), always_inline)) static inline Kezdet* 
   return k;
 }
 
-// Where a run of steps stopped: past the last word taken and past the last
-// value.
-struct Tovabb {
-  const Kezdet* k;
-  std::int32_t* hova;
-};
-
 // Takes the words listed from k to vege four at a time while four are
 // listed and hova is below `negyig`, which the caller sets four slots short
 // of the room's end (at its start for a room of four or fewer): more than
@@ -129,6 +123,15 @@ __attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatankentAvx2(
 struct Valto {
   static constexpr unsigned elso = 16, leghosszabb = 1024;
   unsigned kihagy = 0, szunet = elso;
+  // After a batch, given whether the step did not pay in it.
+  static void Utana(Valto& v, bool nem_fizetett) {
+    if (nem_fizetett) {
+      v.kihagy = v.szunet;
+      v.szunet = std::min(2 * v.szunet, leghosszabb);
+    } else {
+      v.szunet = elso;
+    }
+  }
 };
 
 // TizenhatankentAvx2 over a batch, and what it shows for the next.
@@ -145,12 +148,7 @@ __attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatValtvaAvx2(
   const Tovabb t = TizenhatankentAvx2(alap, k, vege, hova, negyig, nemek, hosszuk, nagyon);
   const auto csoportok = static_cast<unsigned>(t.k - k) / 4;
   const auto nehez = [csoportok](unsigned n) { return 8 * n >= csoportok && 8 * n <= 7 * csoportok; };
-  if (8 * nemek <= csoportok && (nehez(hosszuk) || nehez(nagyon))) {
-    valto.szunet = Valto::elso;
-  } else {
-    valto.kihagy = valto.szunet;
-    valto.szunet = std::min(2 * valto.szunet, Valto::leghosszabb);
-  }
+  Valto::Utana(valto, 8 * nemek > csoportok || !(nehez(hosszuk) || nehez(nagyon)));
   return t;
 }
 
@@ -182,16 +180,18 @@ __attribute__((target("avx2"), noinline)) static Tovabb NyolcankentAvx2(const ch
 // whichever blocks they lie in; up to three left over wait for the next
 // blocks. With `nyolcasaval`, eight short words are taken at a time where
 // NyolcAvx2 takes them, and four where it does not; without, four always:
-// the form the others are measured and tested against. Groups of four go by
-// NegyAvx2, or by TizenhatAvx2 as `tizenhat` says: never, where the batches
-// before show it pays, or always (but among short words taken eight at a
-// time). Steps are taken only while more slots are free than the step fills,
+// the form the others are measured and tested against. Among words not
+// dense enough for that, as `osztalyokkal` says (never, where the batches
+// before show it pays, or always), short and long words are taken apart by
+// OsztalyonkentAvx2. The groups of four left go by NegyAvx2, or by
+// TizenhatAvx2 as `tizenhat` says, the same three ways (but among short words
+// taken eight at a time). Steps are taken only while more slots are free than the step fills,
 // so the list cannot fill up among them; the rest go one at a time. A
 // block's starts are listed by Listaz, as offsets from `alap`: p at first,
 // then the first start left over from the blocks before, or the next blocks'
 // first byte when none is.
-enum class Tizenhat { soha, valtva, mindig };
-template <bool nyolcasaval, Tizenhat tizenhat>
+enum class Mikor { soha, valtva, mindig };
+template <bool nyolcasaval, Mikor tizenhat, Mikor osztalyokkal>
 __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const char* p, const char* e,
                                                                            std::int32_t* hova,
                                                                            std::size_t& db, UresFv ures) {
@@ -220,7 +220,8 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
   Kezdet* listavege = kezdek;  // past the last start listed
   const char* alap = p;        // where the offsets count from
   std::uint64_t elozo = 1;     // the byte before the block is white space; p counts as after it
-  Valto valto;
+  Valto valto, osztalyvalto;
+  Osztalyok osztalyok;
   for (const char* blokk = p; blokk < e;) {
     const std::size_t blokkok = std::min(csoport, static_cast<std::size_t>(e - blokk + 63) / 64);
     ures(blokk, blokkok, terkep);
@@ -250,8 +251,21 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
       k = t.k;
       hova = t.hova;
     }
+    // Taking short and long words apart pays where a quarter of them or
+    // more are short.
+    if (osztalyokkal == Mikor::mindig || (osztalyokkal == Mikor::valtva && !suru)) {
+      if (osztalyokkal == Mikor::mindig || osztalyvalto.kihagy == 0) {
+        unsigned hosszuk = 0;
+        const Tovabb t = OsztalyonkentAvx2(alap, k, listavege, hova, nyolcig, osztalyok, hosszuk);
+        Valto::Utana(osztalyvalto, 4 * hosszuk > 3 * static_cast<unsigned>(t.k - k));
+        k = t.k;
+        hova = t.hova;
+      } else {
+        --osztalyvalto.kihagy;
+      }
+    }
     Tovabb t;
-    if (tizenhat == Tizenhat::mindig || (tizenhat == Tizenhat::valtva && valto.kihagy == 0 && !suru)) {
+    if (tizenhat == Mikor::mindig || (tizenhat == Mikor::valtva && valto.kihagy == 0 && !suru)) {
       t = TizenhatValtvaAvx2(alap, k, listavege, hova, negyig, valto);
     } else {
       valto.kihagy -= valto.kihagy > 0;
@@ -284,8 +298,10 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
   db = static_cast<std::size_t>(hova - elso);
   return e;
 }
-static constexpr MagFv MagAvx2 = MagAvx2Forma<true, Tizenhat::valtva>;
-static constexpr MagFv MagAvx2Negyes = MagAvx2Forma<false, Tizenhat::soha>;
-static constexpr MagFv MagAvx2Tizenhat = MagAvx2Forma<false, Tizenhat::mindig>;
-static constexpr MagFv MagAvx2Nyolcas = MagAvx2Forma<true, Tizenhat::soha>;
+static constexpr MagFv MagAvx2 = MagAvx2Forma<true, Mikor::valtva, Mikor::valtva>;
+static constexpr MagFv MagAvx2Negyes = MagAvx2Forma<false, Mikor::soha, Mikor::soha>;
+static constexpr MagFv MagAvx2Tizenhat = MagAvx2Forma<false, Mikor::mindig, Mikor::soha>;
+static constexpr MagFv MagAvx2Osztalyok = MagAvx2Forma<false, Mikor::soha, Mikor::mindig>;
+static constexpr MagFv MagAvx2Nyolcas = MagAvx2Forma<true, Mikor::soha, Mikor::soha>;
+static constexpr MagFv MagAvx2Elozo = MagAvx2Forma<true, Mikor::valtva, Mikor::soha>;
 #endif

@@ -477,6 +477,84 @@ TEST(FastPath, TakesEachLengthNextToEachOtherInEveryPlaceOfAGroup) {
   }
 }
 
+// Words on each side of the edge between short words, whose first four
+// bytes tell their value, and long ones, each next to each other in every
+// place of a group of eight, then the other way round, with a word after the
+// groups: the forms that take short and long words apart list the long ones,
+// convert each kind by itself and put the values back in order. Room for all
+// the values and for one fewer, which ends in the second group.
+TEST(FastPath, TakesEachSideOfTheShortWordsEdgeInEveryPlaceOfEight) {
+  const std::string words[] = {"999",
+                               "-99",
+                               "+99",
+                               "0",
+                               "00",
+                               "x",
+                               "-",
+                               "+",
+                               "9x",
+                               "9999",
+                               "-999",
+                               "+999",
+                               "0000",
+                               "-00",
+                               "99x",
+                               "999x",
+                               "1234567890123456",
+                               "-0000000000000007"};
+  for (const std::string& a : words) {
+    for (const std::string& b : words) {
+      for (std::size_t place = 0; place < 8; ++place) {
+        std::string text;
+        for (const bool first : {true, false}) {
+          for (std::size_t i = 0; i < 8; ++i) text += ((i == place) == first ? a : b) + (i % 3 ? " " : "\n");
+        }
+        text += "1\n";
+        const std::size_t end = text.size();
+        text += std::string(magutan, '8');
+        const std::size_t values = kernel_check::Reference(text, 0, end, SIZE_MAX).taken;
+        for (const std::size_t room : {values, std::max<std::size_t>(values, 2) - 1}) {
+          ASSERT_EQ(Difference(text, 0, end, room), "")
+              << "[" << a << "] in place " << place << " among [" << b << "], room " << room;
+        }
+      }
+    }
+  }
+}
+
+// Short and long words in every arrangement of a group of eight, each word
+// taken or passed over, in three groups (the second the other way round) and
+// a word after them. Rooms for all the values and for fewer, ending in each
+// group, down to the least that a step of eight is taken with.
+TEST(FastPath, PutsShortAndLongWordsBackInOrderInEveryArrangementOfEight) {
+  // By length (short, long), then taken or passed over.
+  const std::string words[2][2][3] = {
+      {{"7", "-42", "+9"}, {"x", "-", "0x"}},
+      {{"1234", "-98765", "2147483648"}, {"0abc", "-0000", "abcdefghijklmnopq"}}};
+  std::mt19937 rng(8);
+  for (unsigned longs = 0; longs < 256; ++longs) {
+    const unsigned passed = static_cast<unsigned>(rng()) & 0xFF;
+    std::string text;
+    for (unsigned group = 0; group < 3; ++group) {
+      const unsigned kind = group == 1 ? ~longs : longs;
+      for (unsigned i = 0; i < 8; ++i) {
+        text += words[kind >> i & 1][passed >> i & 1][(i + group) % 3];
+        text += " \t\n"[(i + group) % 3];
+      }
+    }
+    text += "5\n";
+    const std::size_t end = text.size();
+    text += std::string(magutan, '3');
+    const std::size_t values = kernel_check::Reference(text, 0, end, SIZE_MAX).taken;
+    for (const std::size_t room :
+         {values + 1, values, std::max<std::size_t>(values, 2) - 1, std::max<std::size_t>(values * 2 / 3, 1),
+          values / 3 + 1, std::size_t{9}}) {
+      ASSERT_EQ(Difference(text, 0, end, room), "")
+          << "long words " << longs << ", passed over " << passed << ", room " << room;
+    }
+  }
+}
+
 // Batches of one kind of word after batches of another, a few kilobytes of
 // each: short words, words of 9 to 11 bytes, long words padded with leading
 // zeros, words of every length, so that a form which chooses its step by the

@@ -65,6 +65,7 @@ OWN_STAGE = {
     "src/kernel_sse2.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/kernel_avx2.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/kernel_avx2_sixteen.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
+    "src/kernel_avx2_classes.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/kernel_x86.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/kernel_choice.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/memory.hpp": (["szamlalo", "memory_tests", "process_tests"], r"^(Memory|DataLimit)\."),

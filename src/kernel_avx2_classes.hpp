@@ -1,0 +1,145 @@
+// The fast path's AVX2 step for short and long words mixed: the words of a
+// batch taken by length, short ones eight at a time wherever they lie, the
+// others four at a time, and the values put back in the words' order. For
+// 32-bit and 64-bit x86 alike; compiled for AVX2 by its target attributes
+// and run only where the platform says the processor has it (Avx2).
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "kernel.hpp"
+#include "kernel_avx2.hpp"
+#include "kernel_avx2_sixteen.hpp"
+#include "platform.hpp"
+
+#ifdef SZAMLALO_X86
+#include <immintrin.h>
+
+// For each set of eight words (bit i for the i-th), the rank of each among
+// them: entry i is how many of the set come before word i. 2 KiB.
+static constexpr auto helyezesek = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> t{};
+  for (unsigned halmaz = 0; halmaz < 256; ++halmaz) {
+    for (unsigned i = 0; i < 8; ++i)
+      t[halmaz][i] = static_cast<std::uint8_t>(std::popcount(halmaz & ((1u << i) - 1)));
+  }
+  return t;
+}();
+
+// The words of a batch, and what OsztalyonkentAvx2 keeps of them between its
+// passes: for each group of eight, the values of its short words in place and
+// which it keeps, and which of its words are long; the long words' starts in
+// order, and their values and which are kept, in the same order.
+struct Osztalyok {
+  static constexpr std::size_t csoportok = 16 * 64 / 2 / 8;  // a batch's groups of eight, at most
+  static constexpr std::size_t szavak = 8 * csoportok;
+  alignas(32) std::int32_t ertek[szavak], tart[szavak];
+  std::uint8_t hosszu[csoportok];
+  Kezdet hosszuk[szavak + 4];
+  alignas(32) std::int32_t hosszu_ertek[szavak + 8], hosszu_tart[szavak + 8];
+};
+
+// A group's eight entries: from rovid where `melyik` is 0, and where it is
+// all ones, from hosszuak by each lane's rank among those (hely).
+__attribute__((target("avx2"), always_inline)) static inline __m256i EgybenAvx2(const std::int32_t* rovid,
+                                                                                const std::int32_t* hosszuak,
+                                                                                __m256i hely,
+                                                                                __m256i melyik) {
+  return _mm256_blendv_epi8(
+      _mm256_load_si256(reinterpret_cast<const __m256i*>(rovid)),
+      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hosszuak)), hely),
+      melyik);
+}
+
+// Takes the words listed from k to vege in groups of eight while eight are
+// listed and hova is below `nyolcig`, which the caller sets
+// eight slots short of the room's end (at its start for a room of eight or
+// fewer), as NyolcankentAvx2 does; returns where it stopped, and the number
+// of long words it met in `hosszuk`. A word is short when its first four
+// bytes tell its value (NyolcErtekAvx2); these are gathered, eight at a
+// time, wherever they lie. The long ones are listed apart and taken four at a
+// time by TizenhatErtekAvx2, or by NegyErtekAvx2 where it leaves them. Then each group's values are put
+// together in the words' order, by a permutation of each kind's by their ranks, and those of the words passed
+// over packed out. Reads what NegyAvx2 reads from each start; writes up to eight slots from hova a group. The
+// groups after the room fills are converted and not kept.
+__attribute__((target("avx2,bmi,popcnt"), noinline)) static Tovabb OsztalyonkentAvx2(
+    const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* nyolcig,
+    Osztalyok& o, unsigned& hosszuk) {
+  if (hova >= nyolcig || vege - k < 8) return {k, hova};
+  const auto csoportok = std::min(static_cast<std::size_t>(vege - k) / 8, Osztalyok::csoportok);
+  const NyolcAllandok a = NyolcAllandokAvx2();
+  // Each group's short words converted in place, its long ones listed.
+  std::size_t h = 0;  // the long words listed
+  for (std::size_t c = 0; c < csoportok; ++c) {
+    const Kezdet* const s = k + 8 * c;
+    const auto Negy = [alap](Kezdet i) {
+      std::int32_t x;
+      std::memcpy(&x, alap + i, 4);
+      return x;
+    };
+    const __m256i v = _mm256_setr_epi32(Negy(s[0]), Negy(s[1]), Negy(s[2]), Negy(s[3]), Negy(s[4]),
+                                        Negy(s[5]), Negy(s[6]), Negy(s[7]));
+    const Nyolcas n = NyolcErtekAvx2(v, a);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o.ertek + 8 * c), n.x);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(o.tart + 8 * c), n.elvet);
+    const auto hosszu = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(n.teli)));
+    o.hosszu[c] = static_cast<std::uint8_t>(hosszu);
+    // The long words' starts: the lanes tomorites8 keeps for the short ones
+    // passed over.
+    const __m256i sav = _mm256_cvtepu8_epi32(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tomorites8.savok[~hosszu & 0xFF])));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(o.hosszuk + h),
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), sav));
+    h += static_cast<unsigned>(std::popcount(hosszu));
+  }
+  hosszuk += static_cast<unsigned>(h);
+  // The long words, four at a time; the last group's missing ones read the
+  // first word again.
+  for (std::size_t i = h; i < h + 4; ++i) o.hosszuk[i] = k[0];
+  std::size_t i = 0;
+  const TizenhatAllandok ta = TizenhatAllandokAvx2();
+  for (; i < h; i += 4) {
+    unsigned leghosszabb;
+    const Tizenhatos t = TizenhatErtekAvx2(alap, o.hosszuk + i, ta, leghosszabb);
+    __m256i x = t.x, elvet = t.elvet, sorrend = _mm256_setr_epi32(0, 4, 2, 6, 0, 4, 2, 6);
+    if (t.nem) [[unlikely]] {
+      const Negyes n = NegyErtekAvx2(alap, o.hosszuk + i);
+      x = n.x;
+      elvet = n.elvet;
+      sorrend = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(o.hosszu_ertek + i),
+                    _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(x, sorrend)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(o.hosszu_tart + i),
+                    _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(elvet, sorrend)));
+  }
+  // Read past the last, and not kept.
+  for (std::size_t j = i; j < i + 8; ++j) o.hosszu_ertek[j] = o.hosszu_tart[j] = 0;
+  // Each group's values in order, those passed over packed out.
+  const __m256i bitek = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  std::size_t c = 0;
+  h = 0;
+  for (; c < csoportok && hova < nyolcig; ++c) {
+    const unsigned hosszu = o.hosszu[c];
+    const __m256i hely =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(helyezesek[hosszu].data())));
+    const __m256i melyik = _mm256_cmpeq_epi32(
+        _mm256_and_si256(_mm256_set1_epi32(static_cast<std::int32_t>(hosszu)), bitek), bitek);
+    const __m256i x = EgybenAvx2(o.ertek + 8 * c, o.hosszu_ertek + h, hely, melyik);
+    const __m256i elvet = EgybenAvx2(o.tart + 8 * c, o.hosszu_tart + h, hely, melyik);
+    const auto m = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(elvet)));
+    const __m256i sav =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tomorites8.savok[m])));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(hova), _mm256_permutevar8x32_epi32(x, sav));
+    hova += tomorites8.hany[m];
+    h += static_cast<unsigned>(std::popcount(hosszu));
+  }
+  return {k + 8 * c, hova};
+}
+#endif
