@@ -69,8 +69,9 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i EgybenAvx2(
 // groups after the room fills are converted and not kept.
 __attribute__((target("avx2,bmi,popcnt"), noinline)) static Tovabb OsztalyonkentAvx2(
     const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* nyolcig,
-    Osztalyok& o, unsigned& hosszuk) {
+    unsigned& hosszuk) {
   if (hova >= nyolcig || vege - k < 8) return {k, hova};
+  Osztalyok o;
   const auto csoportok = std::min(static_cast<std::size_t>(vege - k) / 8, Osztalyok::csoportok);
   const NyolcAllandok a = NyolcAllandokAvx2();
   // Each group's short words converted in place, its long ones listed.

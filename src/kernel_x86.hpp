@@ -221,7 +221,6 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
   const char* alap = p;        // where the offsets count from
   std::uint64_t elozo = 1;     // the byte before the block is white space; p counts as after it
   Valto valto, osztalyvalto;
-  Osztalyok osztalyok;
   for (const char* blokk = p; blokk < e;) {
     const std::size_t blokkok = std::min(csoport, static_cast<std::size_t>(e - blokk + 63) / 64);
     ures(blokk, blokkok, terkep);
@@ -253,10 +252,12 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
     }
     // Taking short and long words apart pays where a quarter of them or
     // more are short.
+    bool osztva = false;  // the batch's words were taken apart
     if (osztalyokkal == Mikor::mindig || (osztalyokkal == Mikor::valtva && !suru)) {
       if (osztalyokkal == Mikor::mindig || osztalyvalto.kihagy == 0) {
         unsigned hosszuk = 0;
-        const Tovabb t = OsztalyonkentAvx2(alap, k, listavege, hova, nyolcig, osztalyok, hosszuk);
+        const Tovabb t = OsztalyonkentAvx2(alap, k, listavege, hova, nyolcig, hosszuk);
+        osztva = true;
         Valto::Utana(osztalyvalto, 4 * hosszuk > 3 * static_cast<unsigned>(t.k - k));
         k = t.k;
         hova = t.hova;
@@ -265,7 +266,7 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
       }
     }
     Tovabb t;
-    if (tizenhat == Mikor::mindig || (tizenhat == Mikor::valtva && valto.kihagy == 0 && !suru)) {
+    if (tizenhat == Mikor::mindig || (tizenhat == Mikor::valtva && valto.kihagy == 0 && !suru && !osztva)) {
       t = TizenhatValtvaAvx2(alap, k, listavege, hova, negyig, valto);
     } else {
       valto.kihagy -= valto.kihagy > 0;
