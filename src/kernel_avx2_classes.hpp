@@ -44,6 +44,14 @@ struct Osztalyok {
   alignas(32) std::int32_t hosszu_ertek[szavak + 8], hosszu_tart[szavak + 8];
 };
 
+// Whether taking words apart pays, given `hosszuk` long words among
+// `szavak`: where a quarter of them or more are short, and one in sixteen or
+// more long. Where nearly all are short, NegyAvx2's branch for a long one is
+// foreseen, and as cheap.
+constexpr bool OsztvaFizet(std::size_t hosszuk, std::size_t szavak) {
+  return 4 * hosszuk <= 3 * szavak && 16 * hosszuk >= szavak;
+}
+
 // A group's eight entries: from rovid where `melyik` is 0, and where it is
 // all ones, from hosszuak by each lane's rank among those (hely).
 __attribute__((target("avx2"), always_inline)) static inline __m256i EgybenAvx2(const std::int32_t* rovid,
@@ -56,11 +64,42 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i EgybenAvx2(
       melyik);
 }
 
+// OsztalyonkentAvx2's first pass over group c of the words listed from k:
+// the values of its short words stored in place, with the lanes to pass
+// over, which of its words are long, and their starts listed from h on.
+// Returns past the last long one.
+__attribute__((target("avx2,popcnt"), always_inline)) static inline std::size_t OsztalyozAvx2(
+    const char* alap, const Kezdet* k, std::size_t c, std::size_t h, const NyolcAllandok& a, Osztalyok& o) {
+  const Kezdet* const s = k + 8 * c;
+  const auto Negy = [alap](Kezdet i) {
+    std::int32_t x;
+    std::memcpy(&x, alap + i, 4);
+    return x;
+  };
+  const __m256i v = _mm256_setr_epi32(Negy(s[0]), Negy(s[1]), Negy(s[2]), Negy(s[3]), Negy(s[4]), Negy(s[5]),
+                                      Negy(s[6]), Negy(s[7]));
+  const Nyolcas n = NyolcErtekAvx2(v, a);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(o.ertek + 8 * c), n.x);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(o.tart + 8 * c), n.elvet);
+  const auto hosszu = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(n.teli)));
+  o.hosszu[c] = static_cast<std::uint8_t>(hosszu);
+  // The long words' starts: the lanes tomorites8 keeps for the short ones
+  // passed over.
+  const __m256i sav = _mm256_cvtepu8_epi32(
+      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tomorites8.savok[~hosszu & 0xFF])));
+  _mm256_storeu_si256(
+      reinterpret_cast<__m256i*>(o.hosszuk + h),
+      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), sav));
+  return h + static_cast<unsigned>(std::popcount(hosszu));
+}
+
 // Takes the words listed from k to vege in groups of eight while eight are
 // listed and hova is below `nyolcig`, which the caller sets
 // eight slots short of the room's end (at its start for a room of eight or
-// fewer), as NyolcankentAvx2 does; returns where it stopped, and the number
-// of long words it met in `hosszuk`. A word is short when its first four
+// fewer), as NyolcankentAvx2 does; returns where it stopped. Tells in
+// `fizet` whether taking them apart pays (OsztvaFizet) on the words it
+// looked at; where more than three in four are long, it takes none, unless
+// `feltetlen`, as NegyAvx2 takes them for less. A word is short when its first four
 // bytes tell its value (NyolcErtekAvx2); these are gathered, eight at a
 // time, wherever they lie. The long ones are listed apart and taken four at a
 // time by TizenhatErtekAvx2, or by NegyErtekAvx2 where it leaves them. Then each group's values are put
@@ -69,37 +108,24 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i EgybenAvx2(
 // groups after the room fills are converted and not kept.
 __attribute__((target("avx2,bmi,popcnt"), noinline)) static Tovabb OsztalyonkentAvx2(
     const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* nyolcig,
-    unsigned& hosszuk) {
+    bool& fizet, bool feltetlen) {
+  fizet = true;
   if (hova >= nyolcig || vege - k < 8) return {k, hova};
   Osztalyok o;
   const auto csoportok = std::min(static_cast<std::size_t>(vege - k) / 8, Osztalyok::csoportok);
   const NyolcAllandok a = NyolcAllandokAvx2();
-  // Each group's short words converted in place, its long ones listed.
+  // Each group's short words converted in place, its long ones listed; the
+  // first two groups all long, the batch most likely is too.
   std::size_t h = 0;  // the long words listed
-  for (std::size_t c = 0; c < csoportok; ++c) {
-    const Kezdet* const s = k + 8 * c;
-    const auto Negy = [alap](Kezdet i) {
-      std::int32_t x;
-      std::memcpy(&x, alap + i, 4);
-      return x;
-    };
-    const __m256i v = _mm256_setr_epi32(Negy(s[0]), Negy(s[1]), Negy(s[2]), Negy(s[3]), Negy(s[4]),
-                                        Negy(s[5]), Negy(s[6]), Negy(s[7]));
-    const Nyolcas n = NyolcErtekAvx2(v, a);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(o.ertek + 8 * c), n.x);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(o.tart + 8 * c), n.elvet);
-    const auto hosszu = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(n.teli)));
-    o.hosszu[c] = static_cast<std::uint8_t>(hosszu);
-    // The long words' starts: the lanes tomorites8 keeps for the short ones
-    // passed over.
-    const __m256i sav = _mm256_cvtepu8_epi32(
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tomorites8.savok[~hosszu & 0xFF])));
-    _mm256_storeu_si256(
-        reinterpret_cast<__m256i*>(o.hosszuk + h),
-        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), sav));
-    h += static_cast<unsigned>(std::popcount(hosszu));
+  std::size_t c = 0;
+  for (; c < std::min<std::size_t>(2, csoportok); ++c) h = OsztalyozAvx2(alap, k, c, h, a, o);
+  if (h == 16 && !feltetlen) {
+    fizet = false;
+    return {k, hova};
   }
-  hosszuk += static_cast<unsigned>(h);
+  for (; c < csoportok; ++c) h = OsztalyozAvx2(alap, k, c, h, a, o);
+  fizet = OsztvaFizet(h, 8 * csoportok);
+  if (4 * h > 3 * 8 * csoportok && !feltetlen) return {k, hova};
   // The long words, four at a time; the last group's missing ones read the
   // first word again.
   for (std::size_t i = h; i < h + 4; ++i) o.hosszuk[i] = k[0];
@@ -124,7 +150,7 @@ __attribute__((target("avx2,bmi,popcnt"), noinline)) static Tovabb Osztalyonkent
   for (std::size_t j = i; j < i + 8; ++j) o.hosszu_ertek[j] = o.hosszu_tart[j] = 0;
   // Each group's values in order, those passed over packed out.
   const __m256i bitek = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-  std::size_t c = 0;
+  c = 0;
   h = 0;
   for (; c < csoportok && hova < nyolcig; ++c) {
     const unsigned hosszu = o.hosszu[c];

@@ -250,17 +250,14 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
       k = t.k;
       hova = t.hova;
     }
-    // Taking short and long words apart pays where a quarter of them or
-    // more are short, and one in sixteen or more long: where nearly all are
-    // short, NegyAvx2's branch for a long one is as cheap, being foreseen.
     bool osztva = false;  // the batch's words were taken apart
     if (osztalyokkal == Mikor::mindig || (osztalyokkal == Mikor::valtva && !suru)) {
       if (osztalyokkal == Mikor::mindig || osztalyvalto.kihagy == 0) {
-        unsigned hosszuk = 0;
-        const Tovabb t = OsztalyonkentAvx2(alap, k, listavege, hova, nyolcig, hosszuk);
-        osztva = true;
-        const auto szavak = static_cast<unsigned>(t.k - k);
-        Valto::Utana(osztalyvalto, 4 * hosszuk > 3 * szavak || 16 * hosszuk < szavak);
+        bool fizet;
+        const Tovabb t =
+            OsztalyonkentAvx2(alap, k, listavege, hova, nyolcig, fizet, osztalyokkal == Mikor::mindig);
+        osztva = t.k != k;
+        Valto::Utana(osztalyvalto, !fizet);
         k = t.k;
         hova = t.hova;
       } else {
