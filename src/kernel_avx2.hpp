@@ -153,9 +153,10 @@ struct Tovabb {
   std::int32_t* hova;
 };
 
-// Converts the four words that start at alap + o[0..3] and writes the accepted values
-// from hova on, in four slots; returns how many were accepted. Each word's
-// first 8 bytes fill one 64-bit lane. A sign counts as a leading 0, so that
+// The values of the four words that start at alap + o[0..3], in the low 32
+// bits of the 64-bit lanes, and the lanes of the words passed over, all
+// ones; NegyAvx2 below writes the accepted values. Each word's first 8 bytes
+// fill one 64-bit lane. A sign counts as a leading 0, so that
 // one byte's test sets the lane's sign apart from its digits. The leading
 // digits are moved to the top of their lane with zeros below, by eight bits
 // for each byte after them (summed by psadbw), and combined. A word with more
@@ -165,8 +166,6 @@ struct Tovabb {
 // bytes from each start, and further only within a word's digits and the 8
 // bytes after them. A word is passed over by the permutation that packs the
 // others, without a branch.
-// NegyErtekAvx2 gives the values in the low 32 bits of the 64-bit lanes,
-// and the lanes of the words passed over, all ones; NegyAvx2 packs them.
 struct Negyes {
   __m256i x, elvet;
 };
@@ -220,6 +219,9 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx
   const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi64(ures, 8));
   return {x, _mm256_cmpeq_epi64(_mm256_or_si256(x, _mm256_and_si256(pontosan, elso)), nulla)};
 }
+// Converts the four words that start at alap + o[0..3] and writes the
+// accepted values from hova on, in four slots; returns how many were
+// accepted.
 __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(const char* alap,
                                                                                const Kezdet* o,
                                                                                std::int32_t* hova) {

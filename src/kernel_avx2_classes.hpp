@@ -33,15 +33,19 @@ static constexpr auto helyezesek = [] {
 
 // The words of a batch, and what OsztalyonkentAvx2 keeps of them between its
 // passes: for each group of eight, the values of its short words in place and
-// which it keeps, and which of its words are long; the long words' starts in
-// order, and their values and which are kept, in the same order.
+// the lanes to pass over (all ones), and which of its words are long; the
+// long words' starts in order, and their values and lanes to pass over, in
+// the same order. On the stack, so read and written by unaligned loads and
+// stores: 64-bit Windows does not align it for more than 16 bytes. The
+// groups of a call are at most those of 512 words, as many as 16 blocks
+// hold; a batch's few more wait for the four-word steps.
 struct Osztalyok {
-  static constexpr std::size_t csoportok = 16 * 64 / 2 / 8;  // a batch's groups of eight, at most
+  static constexpr std::size_t csoportok = 16 * 64 / 2 / 8;
   static constexpr std::size_t szavak = 8 * csoportok;
-  alignas(32) std::int32_t ertek[szavak], tart[szavak];
+  std::int32_t ertek[szavak], elvet[szavak];
   std::uint8_t hosszu[csoportok];
   Kezdet hosszuk[szavak + 4];
-  alignas(32) std::int32_t hosszu_ertek[szavak + 8], hosszu_tart[szavak + 8];
+  std::int32_t hosszu_ertek[szavak + 8], hosszu_elvet[szavak + 8];
 };
 
 // Whether taking words apart pays, given `hosszuk` long words among
@@ -59,7 +63,7 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i EgybenAvx2(
                                                                                 __m256i hely,
                                                                                 __m256i melyik) {
   return _mm256_blendv_epi8(
-      _mm256_load_si256(reinterpret_cast<const __m256i*>(rovid)),
+      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rovid)),
       _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hosszuak)), hely),
       melyik);
 }
@@ -79,12 +83,12 @@ __attribute__((target("avx2,popcnt"), always_inline)) static inline std::size_t 
   const __m256i v = _mm256_setr_epi32(Negy(s[0]), Negy(s[1]), Negy(s[2]), Negy(s[3]), Negy(s[4]), Negy(s[5]),
                                       Negy(s[6]), Negy(s[7]));
   const Nyolcas n = NyolcErtekAvx2(v, a);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(o.ertek + 8 * c), n.x);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(o.tart + 8 * c), n.elvet);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o.ertek + 8 * c), n.x);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(o.elvet + 8 * c), n.elvet);
   const auto hosszu = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(n.teli)));
   o.hosszu[c] = static_cast<std::uint8_t>(hosszu);
-  // The long words' starts: the lanes tomorites8 keeps for the short ones
-  // passed over.
+  // The long words' starts: the lanes tomorites8 keeps when the short ones
+  // are the lanes it passes over.
   const __m256i sav = _mm256_cvtepu8_epi32(
       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tomorites8.savok[~hosszu & 0xFF])));
   _mm256_storeu_si256(
@@ -94,22 +98,25 @@ __attribute__((target("avx2,popcnt"), always_inline)) static inline std::size_t 
 }
 
 // Takes the words listed from k to vege in groups of eight while eight are
-// listed and hova is below `nyolcig`, which the caller sets
-// eight slots short of the room's end (at its start for a room of eight or
-// fewer), as NyolcankentAvx2 does; returns where it stopped. Tells in
-// `fizet` whether taking them apart pays (OsztvaFizet) on the words it
-// looked at; where more than three in four are long, it takes none, unless
-// `feltetlen`, as NegyAvx2 takes them for less. A word is short when its first four
-// bytes tell its value (NyolcErtekAvx2); these are gathered, eight at a
-// time, wherever they lie. The long ones are listed apart and taken four at a
-// time by TizenhatErtekAvx2, or by NegyErtekAvx2 where it leaves them. Then each group's values are put
-// together in the words' order, by a permutation of each kind's by their ranks, and those of the words passed
-// over packed out. Reads what NegyAvx2 reads from each start; writes up to eight slots from hova a group. The
-// groups after the room fills are converted and not kept.
+// listed and hova is below `nyolcig`, which the caller sets eight slots short
+// of the room's end (at its start for a room of eight or fewer), as
+// NyolcankentAvx2 does; returns where it stopped. A word is short when its
+// first four bytes tell its value (NyolcErtekAvx2); these are gathered,
+// eight at a time, wherever they lie. The long ones are listed apart and
+// taken four at a time by TizenhatErtekAvx2, or by NegyErtekAvx2 where it
+// leaves them. Then each group's values are put together in the words'
+// order, the long words' by a permutation of theirs by their ranks, and
+// those of the words passed over packed out. Reads what NegyAvx2 reads from
+// each start; writes up to eight slots from hova a group. The groups after
+// the room fills are converted and not kept. Tells in `fizet` whether taking
+// the words apart pays (OsztvaFizet) on those it looked at, if it looked at
+// any; where more than three in four are long, NegyAvx2 takes them for less,
+// so it takes none, unless `feltetlen`.
+enum class Fizet { nem_tudni, igen, nem };
 __attribute__((target("avx2,bmi,popcnt"), noinline)) static Tovabb OsztalyonkentAvx2(
     const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* nyolcig,
-    bool& fizet, bool feltetlen) {
-  fizet = true;
+    Fizet& fizet, bool feltetlen) {
+  fizet = Fizet::nem_tudni;
   if (hova >= nyolcig || vege - k < 8) return {k, hova};
   Osztalyok o;
   const auto csoportok = std::min(static_cast<std::size_t>(vege - k) / 8, Osztalyok::csoportok);
@@ -120,11 +127,11 @@ __attribute__((target("avx2,bmi,popcnt"), noinline)) static Tovabb Osztalyonkent
   std::size_t c = 0;
   for (; c < std::min<std::size_t>(2, csoportok); ++c) h = OsztalyozAvx2(alap, k, c, h, a, o);
   if (h == 16 && !feltetlen) {
-    fizet = false;
+    fizet = Fizet::nem;
     return {k, hova};
   }
   for (; c < csoportok; ++c) h = OsztalyozAvx2(alap, k, c, h, a, o);
-  fizet = OsztvaFizet(h, 8 * csoportok);
+  fizet = OsztvaFizet(h, 8 * csoportok) ? Fizet::igen : Fizet::nem;
   if (4 * h > 3 * 8 * csoportok && !feltetlen) return {k, hova};
   // The long words, four at a time; the last group's missing ones read the
   // first word again.
@@ -141,13 +148,13 @@ __attribute__((target("avx2,bmi,popcnt"), noinline)) static Tovabb Osztalyonkent
       elvet = n.elvet;
       sorrend = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
     }
-    _mm_store_si128(reinterpret_cast<__m128i*>(o.hosszu_ertek + i),
-                    _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(x, sorrend)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(o.hosszu_tart + i),
-                    _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(elvet, sorrend)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o.hosszu_ertek + i),
+                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(x, sorrend)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o.hosszu_elvet + i),
+                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(elvet, sorrend)));
   }
   // Read past the last, and not kept.
-  for (std::size_t j = i; j < i + 8; ++j) o.hosszu_ertek[j] = o.hosszu_tart[j] = 0;
+  for (std::size_t j = i; j < i + 8; ++j) o.hosszu_ertek[j] = o.hosszu_elvet[j] = 0;
   // Each group's values in order, those passed over packed out.
   const __m256i bitek = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
   c = 0;
@@ -159,7 +166,7 @@ __attribute__((target("avx2,bmi,popcnt"), noinline)) static Tovabb Osztalyonkent
     const __m256i melyik = _mm256_cmpeq_epi32(
         _mm256_and_si256(_mm256_set1_epi32(static_cast<std::int32_t>(hosszu)), bitek), bitek);
     const __m256i x = EgybenAvx2(o.ertek + 8 * c, o.hosszu_ertek + h, hely, melyik);
-    const __m256i elvet = EgybenAvx2(o.tart + 8 * c, o.hosszu_tart + h, hely, melyik);
+    const __m256i elvet = EgybenAvx2(o.elvet + 8 * c, o.hosszu_elvet + h, hely, melyik);
     const auto m = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(elvet)));
     const __m256i sav =
         _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tomorites8.savok[m])));

@@ -110,20 +110,18 @@ __attribute__((target("avx2,bmi"), always_inline)) static inline TizenhatFel Tiz
           (d0 >> 4) | (d1 >> 4) << 1, d0 | d1};
 }
 
-// Converts the four words that start at alap + o[0..3] and writes the
-// accepted values from hova on, in four slots; returns how many were
-// accepted, or `tizenhatnem` without writing when a word's first 16 bytes
-// do not tell its value. Each word's number is its leading run: a sign as
-// its first byte, then digits. A run of up to 15 bytes is converted whole,
-// moved to the top of its lane by a shuffle from a table (felulre) and
-// converted 16 digits at a time by multiply-adds into a 64-bit lane. One of
-// 16 bytes or more is past the limit when its first 16 are (the rest can
-// only add to it); otherwise, as leading zeros make it, the group is left to
-// NegyAvx2. Reads the 16 bytes from each start, with the sign, the exact "0"
-// and the packing of NegyAvx2's. `leghosszabb` is 8 or more when a run is.
-// TizenhatErtekAvx2 gives the values in the low 32 bits of the 64-bit lanes
-// of words 0, 2, 1 and 3, and the lanes of the words passed over, all ones;
-// or `nem` when the group is left to NegyAvx2. TizenhatAvx2 packs them.
+// The values of the four words that start at alap + o[0..3], in the low 32
+// bits of the 64-bit lanes of words 0, 2, 1 and 3, and the lanes of the
+// words passed over, all ones; or `nem` when a word's first 16 bytes do not
+// tell its value, and the group is left to NegyAvx2. Each word's number is
+// its leading run: a sign as its first byte, then digits. A run of up to 15
+// bytes is converted whole, moved to the top of its lane by a shuffle from a
+// table (felulre) and converted 16 digits at a time by multiply-adds into a
+// 64-bit lane. One of 16 bytes or more is past the limit when its first 16
+// are (the rest can only add to it); otherwise, as leading zeros make it,
+// the group is left to NegyAvx2. Reads the 16 bytes from each start, with
+// the sign and the exact "0" of NegyAvx2's. `leghosszabb` is 8 or more when
+// a run is.
 struct Tizenhatos {
   __m256i x, elvet;
   bool nem;
@@ -155,6 +153,10 @@ __attribute__((target("avx2,bmi"), always_inline)) static inline Tizenhatos Tize
   const __m256i pontosan = _mm256_slli_epi64(_mm256_unpacklo_epi64(e.pontosan, m.pontosan), 56);
   return {x, _mm256_cmpeq_epi64(_mm256_or_si256(x, pontosan), _mm256_setzero_si256()), nem};
 }
+// Converts the four words that start at alap + o[0..3] and writes the
+// accepted values from hova on, in four slots, packed as NegyAvx2 packs
+// them; returns how many were accepted, or `tizenhatnem` without writing
+// where TizenhatErtekAvx2 leaves the group to NegyAvx2.
 constexpr unsigned tizenhatnem = ~0u;
 __attribute__((target("avx2,bmi"), always_inline)) static inline unsigned TizenhatAvx2(
     const char* alap, const Kezdet* o, std::int32_t* hova, const TizenhatAllandok& a, unsigned& leghosszabb) {

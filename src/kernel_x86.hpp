@@ -117,9 +117,9 @@ __attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatankentAvx2(
   return {k, hova};
 }
 
-// When groups of four go by TizenhatAvx2 and when by NegyAvx2 alone: the
-// batches left to NegyAvx2 alone, and how many the next time TizenhatAvx2
-// does not pay.
+// When a step that pays only on some words is taken (TizenhatAvx2, or
+// taking short and long words apart) and when the batches go without it:
+// the batches left without it, and how many the next time it does not pay.
 struct Valto {
   static constexpr unsigned elso = 16, leghosszabb = 1024;
   unsigned kihagy = 0, szunet = elso;
@@ -183,11 +183,12 @@ __attribute__((target("avx2"), noinline)) static Tovabb NyolcankentAvx2(const ch
 // the form the others are measured and tested against. Among words not
 // dense enough for that, as `osztalyokkal` says (never, where the batches
 // before show it pays, or always), short and long words are taken apart by
-// OsztalyonkentAvx2. The groups of four left go by NegyAvx2, or by
-// TizenhatAvx2 as `tizenhat` says, the same three ways (but among short words
-// taken eight at a time). Steps are taken only while more slots are free than the step fills,
-// so the list cannot fill up among them; the rest go one at a time. A
-// block's starts are listed by Listaz, as offsets from `alap`: p at first,
+// OsztalyonkentAvx2, and the few it leaves go four at a time by NegyAvx2.
+// Elsewhere groups of four go by NegyAvx2, or by TizenhatAvx2 as `tizenhat`
+// says, the same three ways (but among short words taken eight at a time).
+// Steps are taken only while more slots are free than the step fills, so
+// the list cannot fill up among them; the rest go one at a time. A block's
+// starts are listed by Listaz, as offsets from `alap`: p at first,
 // then the first start left over from the blocks before, or the next blocks'
 // first byte when none is.
 enum class Mikor { soha, valtva, mindig };
@@ -253,11 +254,11 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
     bool osztva = false;  // the batch's words were taken apart
     if (osztalyokkal == Mikor::mindig || (osztalyokkal == Mikor::valtva && !suru)) {
       if (osztalyokkal == Mikor::mindig || osztalyvalto.kihagy == 0) {
-        bool fizet;
+        Fizet fizet;
         const Tovabb t =
             OsztalyonkentAvx2(alap, k, listavege, hova, nyolcig, fizet, osztalyokkal == Mikor::mindig);
         osztva = t.k != k;
-        Valto::Utana(osztalyvalto, !fizet);
+        if (fizet != Fizet::nem_tudni) Valto::Utana(osztalyvalto, fizet == Fizet::nem);
         k = t.k;
         hova = t.hova;
       } else {

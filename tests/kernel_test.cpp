@@ -523,34 +523,36 @@ TEST(FastPath, TakesEachSideOfTheShortWordsEdgeInEveryPlaceOfEight) {
 }
 
 // Short and long words in every arrangement of a group of eight, each word
-// taken or passed over, in three groups (the second the other way round) and
-// a word after them. Rooms for all the values and for fewer, ending in each
-// group, down to the least that a step of eight is taken with.
+// taken or passed over in several patterns, in three groups (the second the
+// other way round) and a word after them. Short: the first four bytes tell
+// the value (a sign counts as a digit); long: they are all digits. Rooms for
+// all the values and for fewer, ending in each group, down to the least that
+// a step of eight is taken with.
 TEST(FastPath, PutsShortAndLongWordsBackInOrderInEveryArrangementOfEight) {
   // By length (short, long), then taken or passed over.
-  const std::string words[2][2][3] = {
-      {{"7", "-42", "+9"}, {"x", "-", "0x"}},
-      {{"1234", "-98765", "2147483648"}, {"0abc", "-0000", "abcdefghijklmnopq"}}};
+  const std::string words[2][2][3] = {{{"7", "-42", "+9"}, {"x", "-", "0x"}},
+                                      {{"1234", "-98765", "2147483648"}, {"0000", "-0000", "00000x"}}};
   std::mt19937 rng(8);
   for (unsigned longs = 0; longs < 256; ++longs) {
-    const unsigned passed = static_cast<unsigned>(rng()) & 0xFF;
-    std::string text;
-    for (unsigned group = 0; group < 3; ++group) {
-      const unsigned kind = group == 1 ? ~longs : longs;
-      for (unsigned i = 0; i < 8; ++i) {
-        text += words[kind >> i & 1][passed >> i & 1][(i + group) % 3];
-        text += " \t\n"[(i + group) % 3];
+    for (const unsigned passed : {0u, 0xFFu, longs, ~longs & 0xFF, static_cast<unsigned>(rng()) & 0xFF}) {
+      std::string text;
+      for (unsigned group = 0; group < 3; ++group) {
+        const unsigned kind = group == 1 ? ~longs : longs;
+        for (unsigned i = 0; i < 8; ++i) {
+          text += words[kind >> i & 1][passed >> i & 1][(i + group) % 3];
+          text += " \t\n"[(i + group) % 3];
+        }
       }
-    }
-    text += "5\n";
-    const std::size_t end = text.size();
-    text += std::string(magutan, '3');
-    const std::size_t values = kernel_check::Reference(text, 0, end, SIZE_MAX).taken;
-    for (const std::size_t room :
-         {values + 1, values, std::max<std::size_t>(values, 2) - 1, std::max<std::size_t>(values * 2 / 3, 1),
-          values / 3 + 1, std::size_t{9}}) {
-      ASSERT_EQ(Difference(text, 0, end, room), "")
-          << "long words " << longs << ", passed over " << passed << ", room " << room;
+      text += "5\n";
+      const std::size_t end = text.size();
+      text += std::string(magutan, '3');
+      const std::size_t values = kernel_check::Reference(text, 0, end, SIZE_MAX).taken;
+      for (const std::size_t room :
+           {values + 1, values, std::max<std::size_t>(values, 2) - 1,
+            std::max<std::size_t>(values * 2 / 3, 1), values / 3 + 1, std::size_t{9}}) {
+        ASSERT_EQ(Difference(text, 0, end, room), "")
+            << "long words " << longs << ", passed over " << passed << ", room " << room;
+      }
     }
   }
 }
