@@ -116,6 +116,7 @@ enum class Fizet { nem_tudni, igen, nem };
 __attribute__((target("avx2,bmi,popcnt"), noinline)) static Tovabb OsztalyonkentAvx2(
     const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* nyolcig,
     Fizet& fizet, bool feltetlen) {
+  assert(k <= vege);
   fizet = Fizet::nem_tudni;
   if (hova >= nyolcig || vege - k < 8) return {k, hova};
   Osztalyok o;
@@ -160,6 +161,7 @@ __attribute__((target("avx2,bmi,popcnt"), noinline)) static Tovabb Osztalyonkent
   c = 0;
   h = 0;
   for (; c < csoportok && hova < nyolcig; ++c) {
+    assert(h <= i);  // the eight long values read were written
     const unsigned hosszu = o.hosszu[c];
     const __m256i hely =
         _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(helyezesek[hosszu].data())));
