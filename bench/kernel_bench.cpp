@@ -34,6 +34,7 @@ std::vector<Form> Forms() {
     forms.push_back({"AVX2", MagAvx2, UresAvx2});
     forms.push_back({"AVX2, four", MagAvx2Negyes, UresAvx2});
     forms.push_back({"AVX2, sixteen", MagAvx2Tizenhat, UresAvx2});
+    forms.push_back({"AVX2, past zeros", MagAvx2Nullak, UresAvx2});
     forms.push_back({"AVX2, apart", MagAvx2Osztalyok, UresAvx2});
     forms.push_back({"AVX2, before", MagAvx2Elozo, UresAvx2});
     forms.push_back({"AVX2, 8 or 4", MagAvx2Nyolcas, UresAvx2});

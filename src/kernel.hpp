@@ -167,10 +167,11 @@ constexpr std::uint64_t hatar = 2147483648u;
 // How many bytes after the end of its input the fast path may read: the
 // scanner maps whole 64-byte blocks, so the block that holds the last byte
 // before the end reaches 63 bytes past it; a word before the end, converted,
-// reads up to 17 bytes from its start (24 four at a time), and further
-// only up to the byte that ends it and 7 more.
+// reads up to 17 bytes from its start (24 four at a time, 31 past leading
+// zeros sixteen at a time), and further only up to the byte that ends it
+// and 7 more.
 constexpr std::size_t magutan = 64;
-static_assert(magutan >= 63 && magutan >= 24);
+static_assert(magutan >= 63 && magutan >= 31);
 
 // The bytes of the block at `tol` that lie before e, as bits: the starts past
 // e are dropped once a block, not tested once a word.
@@ -212,7 +213,7 @@ static_assert(magutan >= 63 && magutan >= 24);
 // Contract: [p, e) holds whole words only: p is at white space or at the
 // start of a word, whatever comes before it, and e is p or follows white
 // space; the `magutan` bytes from e on can be read, and are not taken for
-// words. A word starts before e and ends before e, so the 24 bytes a
+// words. A word starts before e and ends before e, so the 31 bytes a
 // conversion reads from its start lie within e + magutan, and so do its
 // longer reads, which stop at the byte that ends it and 7 more.
 //

@@ -93,27 +93,39 @@ __attribute__((target("avx2"), noinline)) static Tovabb NegyenkentKulonAvx2(cons
 }
 
 // Takes the words listed from k to vege four at a time, as NegyenkentAvx2
-// does, each group by TizenhatAvx2, or by NegyAvx2 where that leaves it to
-// it. Counts those groups in `nemek`, and in `hosszuk` and `nagyon` the
-// groups with a word whose run is 8 bytes or more, which NegyAvx2 takes its
-// longer way, and 16 or more, which it takes further still.
+// does, each group by TizenhatAvx2 (past leading zeros at once, as `elore`
+// says), or by NegyAvx2 where that leaves it to it. Counts those groups in
+// `nemek`; in `hosszuk` and `nagyon` the groups with a word whose run is 8
+// bytes or more, which NegyAvx2 takes its longer way, and 16 or more, which
+// it takes further still; and in `nullasok` those with a word long by its
+// leading zeros, which NegyAvx2 takes 8 bytes at a time.
+template <bool elore>
 __attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatankentAvx2(
     const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* negyig,
-    unsigned& nemek, unsigned& hosszuk, unsigned& nagyon) {
+    unsigned& nemek, unsigned& hosszuk, unsigned& nagyon, unsigned& nullasok) {
   const TizenhatAllandok a = TizenhatAllandokAvx2();
+  // Counted here, not through the references, which the values' stores
+  // might change as far as the compiler knows.
+  unsigned nem = 0, hosszu = 0, nagy = 0, nullasa = 0;
   for (; vege - k >= 4 && hova < negyig; k += 4) {
     assert(vege - k >= 4 && hova < negyig);
     unsigned hosszak;
-    const unsigned n = TizenhatAvx2(alap, k, hova, a, hosszak);
-    hosszuk += hosszak >= 8;
-    nagyon += hosszak >= 16;
+    bool nullas;
+    const unsigned n = TizenhatAvx2<elore>(alap, k, hova, a, hosszak, nullas);
+    hosszu += hosszak >= 8;
+    nagy += hosszak >= 16;
+    nullasa += nullas;
     if (n == tizenhatnem) [[unlikely]] {
-      ++nemek;
+      ++nem;
       hova = NegyenkentKulonAvx2(alap, k, k + 4, hova, negyig).hova;
     } else {
       hova += n;
     }
   }
+  nemek += nem;
+  hosszuk += hosszu;
+  nagyon += nagy;
+  nullasok += nullasa;
   return {k, hova};
 }
 
@@ -134,21 +146,37 @@ struct Valto {
   }
 };
 
+// How often a step that pays only on some words is taken: never, as the
+// batches before show it pays, or always.
+enum class Mikor { soha, valtva, mindig };
+
 // TizenhatankentAvx2 over a batch, and what it shows for the next.
 // TizenhatAvx2 pays where NegyAvx2's branches for a group with a word of 8
 // or 16 bytes or more are hard to foresee: where such groups are neither
-// few nor nearly all, and leading zeros do not run past 16 bytes. Words come
-// in runs of a kind, so after a batch that shows it does not pay, the next
-// go by NegyAvx2 alone, more of them each time it does not. Out of line, so
-// that the walk's loop stays as it is for the batches that do not come here.
+// few nor nearly all; and where one group in eight or more has words long
+// by their leading zeros, which NegyAvx2 takes 8 bytes at a time; so long
+// as no more than a quarter of the groups have zeros that run past 16
+// bytes. Words come in runs of a kind, so after a batch that shows it does
+// not pay, the next go by NegyAvx2 alone, more of them each time it does
+// not. Where nearly every group has words long by their leading zeros, the
+// next batch reads each word past them at once, as `nullak` says and
+// `elore` keeps. Out of line, so that the walk's loop stays as it is for
+// the batches that do not come here.
+template <Mikor nullak>
 __attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatValtvaAvx2(
     const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* negyig,
-    Valto& valto) {
-  unsigned nemek = 0, hosszuk = 0, nagyon = 0;
-  const Tovabb t = TizenhatankentAvx2(alap, k, vege, hova, negyig, nemek, hosszuk, nagyon);
+    Valto& valto, bool& elore) {
+  unsigned nemek = 0, hosszuk = 0, nagyon = 0, nullasok = 0;
+  const bool most = nullak == Mikor::mindig || (nullak == Mikor::valtva && elore);
+  const Tovabb t =
+      most ? TizenhatankentAvx2<true>(alap, k, vege, hova, negyig, nemek, hosszuk, nagyon, nullasok)
+           : TizenhatankentAvx2<false>(alap, k, vege, hova, negyig, nemek, hosszuk, nagyon, nullasok);
   const auto csoportok = static_cast<unsigned>(t.k - k) / 4;
   const auto nehez = [csoportok](unsigned n) { return 8 * n >= csoportok && 8 * n <= 7 * csoportok; };
-  Valto::Utana(valto, 8 * nemek > csoportok || !(nehez(hosszuk) || nehez(nagyon)));
+  // Read at once past leading zeros, the runs' lengths are not measured.
+  const bool fizet = 8 * nullasok >= csoportok || (!most && (nehez(hosszuk) || nehez(nagyon)));
+  Valto::Utana(valto, 4 * nemek > csoportok || !fizet);
+  if (csoportok > 0) elore = 8 * nullasok >= 7 * csoportok;
   return t;
 }
 
@@ -185,14 +213,14 @@ __attribute__((target("avx2"), noinline)) static Tovabb NyolcankentAvx2(const ch
 // before show it pays, or always), short and long words are taken apart by
 // OsztalyonkentAvx2, and the few it leaves go four at a time by NegyAvx2.
 // Elsewhere groups of four go by NegyAvx2, or by TizenhatAvx2 as `tizenhat`
-// says, the same three ways (but among short words taken eight at a time).
+// says, the same three ways (but among short words taken eight at a time),
+// each word read past its leading zeros at once as `nullak` says.
 // Steps are taken only while more slots are free than the step fills, so
 // the list cannot fill up among them; the rest go one at a time. A block's
 // starts are listed by Listaz, as offsets from `alap`: p at first,
 // then the first start left over from the blocks before, or the next blocks'
 // first byte when none is.
-enum class Mikor { soha, valtva, mindig };
-template <bool nyolcasaval, Mikor tizenhat, Mikor osztalyokkal>
+template <bool nyolcasaval, Mikor tizenhat, Mikor osztalyokkal, Mikor nullak>
 __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const char* p, const char* e,
                                                                            std::int32_t* hova,
                                                                            std::size_t& db, UresFv ures) {
@@ -222,6 +250,7 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
   const char* alap = p;        // where the offsets count from
   std::uint64_t elozo = 1;     // the byte before the block is white space; p counts as after it
   Valto valto, osztalyvalto;
+  bool elore = false;  // words read past leading zeros at once
   for (const char* blokk = p; blokk < e;) {
     const std::size_t blokkok = std::min(csoport, static_cast<std::size_t>(e - blokk + 63) / 64);
     ures(blokk, blokkok, terkep);
@@ -267,7 +296,7 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
     }
     Tovabb t;
     if (tizenhat == Mikor::mindig || (tizenhat == Mikor::valtva && valto.kihagy == 0 && !suru && !osztva)) {
-      t = TizenhatValtvaAvx2(alap, k, listavege, hova, negyig, valto);
+      t = TizenhatValtvaAvx2<nullak>(alap, k, listavege, hova, negyig, valto, elore);
     } else {
       valto.kihagy -= valto.kihagy > 0;
       t = NegyenkentAvx2(alap, k, listavege, hova, negyig);
@@ -299,10 +328,11 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
   db = static_cast<std::size_t>(hova - elso);
   return e;
 }
-static constexpr MagFv MagAvx2 = MagAvx2Forma<true, Mikor::valtva, Mikor::valtva>;
-static constexpr MagFv MagAvx2Negyes = MagAvx2Forma<false, Mikor::soha, Mikor::soha>;
-static constexpr MagFv MagAvx2Tizenhat = MagAvx2Forma<false, Mikor::mindig, Mikor::soha>;
-static constexpr MagFv MagAvx2Osztalyok = MagAvx2Forma<false, Mikor::soha, Mikor::mindig>;
-static constexpr MagFv MagAvx2Nyolcas = MagAvx2Forma<true, Mikor::soha, Mikor::soha>;
-static constexpr MagFv MagAvx2Elozo = MagAvx2Forma<true, Mikor::valtva, Mikor::soha>;
+static constexpr MagFv MagAvx2 = MagAvx2Forma<true, Mikor::valtva, Mikor::valtva, Mikor::valtva>;
+static constexpr MagFv MagAvx2Negyes = MagAvx2Forma<false, Mikor::soha, Mikor::soha, Mikor::soha>;
+static constexpr MagFv MagAvx2Tizenhat = MagAvx2Forma<false, Mikor::mindig, Mikor::soha, Mikor::soha>;
+static constexpr MagFv MagAvx2Nullak = MagAvx2Forma<false, Mikor::mindig, Mikor::soha, Mikor::mindig>;
+static constexpr MagFv MagAvx2Osztalyok = MagAvx2Forma<false, Mikor::soha, Mikor::mindig, Mikor::soha>;
+static constexpr MagFv MagAvx2Nyolcas = MagAvx2Forma<true, Mikor::soha, Mikor::soha, Mikor::soha>;
+static constexpr MagFv MagAvx2Elozo = MagAvx2Forma<true, Mikor::valtva, Mikor::soha, Mikor::soha>;
 #endif

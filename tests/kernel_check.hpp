@@ -51,6 +51,7 @@ inline std::vector<Kernel> Kernels() {
     forms.push_back({"AVX2", MagAvx2});
     forms.push_back({"AVX2, four at a time", MagAvx2Negyes});
     forms.push_back({"AVX2, sixteen bytes a word", MagAvx2Tizenhat});
+    forms.push_back({"AVX2, sixteen bytes past leading zeros", MagAvx2Nullak});
     forms.push_back({"AVX2, short and long apart", MagAvx2Osztalyok});
     forms.push_back({"AVX2, eight short or four", MagAvx2Nyolcas});
   }

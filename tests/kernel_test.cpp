@@ -223,6 +223,38 @@ TEST(FastPath, TakesLeadingZerosPieceByPieceInEachWordOfAGroup) {
   }
 }
 
+// Words of sign and leading zeros reaching up to and past 16 bytes, then a
+// number below the limit, at it or past it, or a byte that ends it, in
+// every place of a group of four whose other words are long by their
+// leading zeros alone, then the other way round: the forms that read such
+// words again past their zeros take 16 bytes from there, and leave a group
+// to the 8-byte pieces where the zeros reach past the first 16.
+TEST(FastPath, TakesWordsAgainPastLeadingZerosOfEveryLength) {
+  const std::string numbers[] = {"", "7", "x", "-5", "2147483647", "2147483648", "1234567890123456"};
+  const std::string beside = "0000000000000042";
+  for (const std::string sign : {"", "-", "+"}) {
+    for (std::size_t zeros = 0; zeros <= 17; ++zeros) {
+      for (const std::string& number : numbers) {
+        const std::string word = sign + std::string(zeros, '0') + number;
+        if (word.empty()) continue;
+        for (std::size_t place = 0; place < 4; ++place) {
+          std::string text;
+          for (const bool first : {true, false}) {
+            for (std::size_t i = 0; i < 4; ++i) text += ((i == place) == first ? word : beside) + " ";
+          }
+          const std::size_t end = text.size();
+          text += std::string(magutan, '0');
+          const std::size_t values = kernel_check::Reference(text, 0, end, 8).taken;
+          for (const std::size_t room : {std::size_t{8}, std::max<std::size_t>(values, 2) - 1}) {
+            ASSERT_EQ(Difference(text, 0, end, room), "")
+                << "[" << word << "] in place " << place << ", room " << room;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Eight short words, each passed over or taken by every pattern of the
 // eight: words of up to four bytes, one byte of white space apart, as the
 // forms that convert eight at a time take them, of every sign, length and
