@@ -221,6 +221,25 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned TizenhatTa
   return tomorites16.hany[k];
 }
 
+// Writes the values TizenhatNullakAvx2 gives for the four words at alap +
+// o[0..3] as TizenhatTarol does, and returns how many, or `tizenhatnem`
+// without writing where it leaves the group to NegyAvx2.
+constexpr unsigned tizenhatnem = ~0u;
+__attribute__((target("avx2,bmi"), always_inline)) static inline unsigned TizenhatNullakTarol(
+    const char* alap, const Kezdet* o, std::int32_t* hova, const TizenhatAllandok& a, bool& nullas) {
+  const Tizenhatos u = TizenhatNullakAvx2(alap, o, a, nullas);
+  return u.nem ? tizenhatnem : TizenhatTarol(u, hova);
+}
+// The same out of line, with constants of its own, for the few groups
+// TizenhatErtekAvx2 leaves: inline, it would cost every group's loop
+// registers.
+__attribute__((target("avx2,bmi"), noinline)) static unsigned TizenhatNullakKulonAvx2(const char* alap,
+                                                                                      const Kezdet* o,
+                                                                                      std::int32_t* hova) {
+  bool nullas;
+  return TizenhatNullakTarol(alap, o, hova, TizenhatAllandokAvx2(), nullas);
+}
+
 // Converts the four words that start at alap + o[0..3] and writes the
 // accepted values from hova on, in four slots, packed as NegyAvx2 packs
 // them; returns how many were accepted, or `tizenhatnem` without writing
@@ -229,24 +248,20 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned TizenhatTa
 // as `nullas` then tells; with `elore`, by TizenhatNullakAvx2 at once, with
 // its `nullas`, and `leghosszabb` 0 (not measured); else `leghosszabb` as
 // TizenhatErtekAvx2 gives it.
-constexpr unsigned tizenhatnem = ~0u;
 template <bool elore>
 __attribute__((target("avx2,bmi"), always_inline)) static inline unsigned TizenhatAvx2(
     const char* alap, const Kezdet* o, std::int32_t* hova, const TizenhatAllandok& a, unsigned& leghosszabb,
     bool& nullas) {
-  if (!elore) {
-    const Tizenhatos t = TizenhatErtekAvx2(alap, o, a, leghosszabb);
-    nullas = t.nem;
-    // Each way stores its own: values merged from the two would go through
-    // the stack.
-    if (!t.nem) return TizenhatTarol(t, hova);
-  }
-  bool nullaval;
-  const Tizenhatos u = TizenhatNullakAvx2(alap, o, a, nullaval);
   if (elore) {
     leghosszabb = 0;
-    nullas = nullaval;
+    return TizenhatNullakTarol(alap, o, hova, a, nullas);
   }
-  return u.nem ? tizenhatnem : TizenhatTarol(u, hova);
+  const Tizenhatos t = TizenhatErtekAvx2(alap, o, a, leghosszabb);
+  nullas = t.nem;
+  // Each way stores its own: values merged from the two would go through
+  // the stack.
+  if (!t.nem) [[likely]]
+    return TizenhatTarol(t, hova);
+  return TizenhatNullakKulonAvx2(alap, o, hova);
 }
 #endif
