@@ -135,6 +135,7 @@ __attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatankentAvx2(
 struct Valto {
   static constexpr unsigned elso = 16, leghosszabb = 1024;
   unsigned kihagy = 0, szunet = elso;
+  bool elore = false;  // for TizenhatAvx2: the next batch read past leading zeros at once
   // After a batch, given whether the step did not pay in it.
   static void Utana(Valto& v, bool nem_fizetett) {
     if (nem_fizetett) {
@@ -160,14 +161,14 @@ enum class Mikor { soha, valtva, mindig };
 // not pay, the next go by NegyAvx2 alone, more of them each time it does
 // not. Where nearly every group has words long by their leading zeros, the
 // next batch reads each word past them at once, as `nullak` says and
-// `elore` keeps. Out of line, so that the walk's loop stays as it is for
+// `valto.elore` keeps. Out of line, so that the walk's loop stays as it is for
 // the batches that do not come here.
 template <Mikor nullak>
 __attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatValtvaAvx2(
     const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* negyig,
-    Valto& valto, bool& elore) {
+    Valto& valto) {
   unsigned nemek = 0, hosszuk = 0, nagyon = 0, nullasok = 0;
-  const bool most = nullak == Mikor::mindig || (nullak == Mikor::valtva && elore);
+  const bool most = nullak == Mikor::mindig || (nullak == Mikor::valtva && valto.elore);
   const Tovabb t =
       most ? TizenhatankentAvx2<true>(alap, k, vege, hova, negyig, nemek, hosszuk, nagyon, nullasok)
            : TizenhatankentAvx2<false>(alap, k, vege, hova, negyig, nemek, hosszuk, nagyon, nullasok);
@@ -176,7 +177,7 @@ __attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatValtvaAvx2(
   // Read at once past leading zeros, the runs' lengths are not measured.
   const bool fizet = 8 * nullasok >= csoportok || (!most && (nehez(hosszuk) || nehez(nagyon)));
   Valto::Utana(valto, 4 * nemek > csoportok || !fizet);
-  if (csoportok > 0) elore = 8 * nullasok >= 7 * csoportok;
+  if (csoportok > 0) valto.elore = 8 * nullasok >= 7 * csoportok;
   return t;
 }
 
@@ -250,7 +251,6 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
   const char* alap = p;        // where the offsets count from
   std::uint64_t elozo = 1;     // the byte before the block is white space; p counts as after it
   Valto valto, osztalyvalto;
-  bool elore = false;  // words read past leading zeros at once
   for (const char* blokk = p; blokk < e;) {
     const std::size_t blokkok = std::min(csoport, static_cast<std::size_t>(e - blokk + 63) / 64);
     ures(blokk, blokkok, terkep);
@@ -296,7 +296,7 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
     }
     Tovabb t;
     if (tizenhat == Mikor::mindig || (tizenhat == Mikor::valtva && valto.kihagy == 0 && !suru && !osztva)) {
-      t = TizenhatValtvaAvx2<nullak>(alap, k, listavege, hova, negyig, valto, elore);
+      t = TizenhatValtvaAvx2<nullak>(alap, k, listavege, hova, negyig, valto);
     } else {
       valto.kihagy -= valto.kihagy > 0;
       t = NegyenkentAvx2(alap, k, listavege, hova, negyig);
