@@ -1,8 +1,8 @@
 // The fast path's AVX2 step for words of every length, four at a time, each
 // from the 16 bytes at its start: one load a word whatever its length, no
 // branch on it, so a group of short and long words costs what a group of
-// short ones does; and a second from past its leading zeros where they
-// make it long. Compiled for AVX2 and BMI by its target attributes and run
+// short ones does; and, out of the common way, a second from past its
+// leading zeros where they make it long. Compiled for AVX2 and BMI by its target attributes and run
 // only where the platform says the processor has them (Avx2); nothing here
 // needs a 64-bit general register.
 #pragma once
@@ -137,18 +137,10 @@ __attribute__((target("avx2,bmi"), always_inline)) static inline Ertekes Ertekes
   return {o0 + z0, o1 + z1, ((z0 | z1) & 16) != 0, z0 - j0 >= 4 || z1 - j1 >= 4};
 }
 
-// The values of the four words that start at alap + o[0..3], in the low 32
-// bits of the 64-bit lanes of words 0, 2, 1 and 3, and the lanes of the
-// words passed over, all ones; or `nem` when a word's first 16 bytes do not
-// tell its value. Each word's number is its leading run: a sign as its
-// first byte, then digits. A run of up to 15 bytes is converted whole, moved
-// to the top of its lane by a shuffle from a table (felulre) and converted
-// 16 digits at a time by multiply-adds into a 64-bit lane. One of 16 bytes
-// or more is past the limit when its first 16 are (the rest can only add to
-// it); otherwise, as leading zeros make it, the group is left to
-// TizenhatNullakAvx2. Reads the 16 bytes from each start, with the sign and
-// the exact "0" of NegyAvx2's. `leghosszabb` is 8 or more when a run is, 16
-// or more when one is 16.
+// The values of a group of four words, in the low 32 bits of the 64-bit
+// lanes of words 0, 2, 1 and 3, and the lanes of the words passed over, all
+// ones; or `nem` when a word's first 16 bytes do not tell its value, and
+// the caller takes the group another way.
 struct Tizenhatos {
   __m256i x, elvet;
   bool nem;
@@ -179,6 +171,15 @@ __attribute__((target("avx2,bmi"), always_inline)) static inline Tizenhatos Tize
   const __m256i pontosan = _mm256_slli_epi64(_mm256_unpacklo_epi64(ej.pontosan, mj.pontosan), 56);
   return {x, _mm256_cmpeq_epi64(_mm256_or_si256(x, pontosan), _mm256_setzero_si256()), nem};
 }
+// The values of the four words that start at alap + o[0..3]. Each word's
+// number is its leading run: a sign as its first byte, then digits. A run of
+// up to 15 bytes is converted whole, moved to the top of its lane by a
+// shuffle from a table (felulre) and converted 16 digits at a time by
+// multiply-adds into a 64-bit lane. One of 16 bytes or more is past the
+// limit when its first 16 are (the rest can only add to it); otherwise, as
+// leading zeros make it, the group is `nem`. Reads the 16 bytes from each
+// start, with the sign and the exact "0" of NegyAvx2's. `leghosszabb` is 8
+// or more when a run is, 16 or more when one is 16.
 __attribute__((target("avx2,bmi"), always_inline)) static inline Tizenhatos TizenhatErtekAvx2(
     const char* alap, const Kezdet* o, const TizenhatAllandok& a, unsigned& leghosszabb) {
   const TizenhatFel e = TizenhatFelAvx2(KettoBetolt(alap, o[0], o[1]), a);  // words 0 and 1
@@ -193,8 +194,8 @@ __attribute__((target("avx2,bmi"), always_inline)) static inline Tizenhatos Tize
 // zeros, and its digits from there converted as it converts a run, without
 // a sign: they are at most 15, or past the limit, since the first is not 0.
 // Reads the 16 bytes from each start and the 16 from up to 15 bytes after
-// it: 31 in all. `nem` where a word's leading zeros reach past its first 16
-// bytes, and the group is left to NegyAvx2. `nullas` tells that a word has
+// it: 31 in all. `nem` where a word's sign and leading zeros fill its first
+// 16 bytes, and the group is left to NegyAvx2. `nullas` tells that a word has
 // four leading zeros or more, as a word long by its leading zeros has: a
 // guess, cheaper than the runs' lengths, of where TizenhatErtekAvx2 would
 // leave the group.

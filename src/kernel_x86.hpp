@@ -98,7 +98,10 @@ __attribute__((target("avx2"), noinline)) static Tovabb NegyenkentKulonAvx2(cons
 // `nemek`; in `hosszuk` and `nagyon` the groups with a word whose run is 8
 // bytes or more, which NegyAvx2 takes its longer way, and 16 or more, which
 // it takes further still; and in `nullasok` those with a word long by its
-// leading zeros, which NegyAvx2 takes 8 bytes at a time.
+// leading zeros, which NegyAvx2 takes 8 bytes at a time. Past leading zeros
+// at once, `nullasok` counts the groups with a word of four leading zeros
+// or more, TizenhatNullakAvx2's guess, and the runs' lengths are not
+// measured.
 template <bool elore>
 __attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatankentAvx2(
     const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* negyig,
@@ -161,7 +164,8 @@ enum class Mikor { soha, valtva, mindig };
 // not pay, the next go by NegyAvx2 alone, more of them each time it does
 // not. Where nearly every group has words long by their leading zeros, the
 // next batch reads each word past them at once, as `nullak` says and
-// `valto.elore` keeps. Out of line, so that the walk's loop stays as it is for
+// `valto.elore` keeps, and so do the batches after it while nearly every
+// group has a word of four leading zeros or more. Out of line, so that the walk's loop stays as it is for
 // the batches that do not come here.
 template <Mikor nullak>
 __attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatValtvaAvx2(

@@ -3,8 +3,10 @@
 // and that against a plain byte-wise reading, on generated spans of words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "cpu_flags.hpp"
 #include "kernel_check.hpp"
@@ -586,6 +588,41 @@ TEST(FastPath, PutsShortAndLongWordsBackInOrderInEveryArrangementOfEight) {
             << "long words " << longs << ", passed over " << passed << ", room " << room;
       }
     }
+  }
+}
+
+// Numbers padded with leading zeros to 16 to 24 bytes, as a column of fixed
+// width gives them, for tens of kilobytes, then other words, then padded
+// ones again: a form that reads such words past their zeros at once once
+// the batches before are full of them starts and stops doing so on the way,
+// and takes the words around each change as the others do.
+TEST(FastPath, TakesRunsOfPaddedNumbersBetweenOtherWords) {
+  std::mt19937 rng(16);
+  const auto below = [&rng](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+  };
+  const auto padded = [&] {
+    const std::string sign = below(4) == 0 ? "-" : below(4) == 0 ? "+" : "";
+    const std::string number = below(50) == 0 ? "2147483648" : std::to_string(below(2147483647));
+    const std::size_t width = 16 + below(9);
+    return sign + std::string(width - sign.size() - std::min(width - sign.size(), number.size()), '0') +
+           number;
+  };
+  const auto other = [&] {
+    return below(3) == 0 ? std::to_string(below(100)) : std::to_string(1000000000 + below(1000000000));
+  };
+  std::string text;
+  const std::pair<std::size_t, bool> runs[] = {{40, true}, {10, false}, {30, true}, {3, false}, {20, true}};
+  for (const auto& [kilobytes, zeros] : runs) {
+    for (const std::size_t stop = text.size() + 1024 * kilobytes; text.size() < stop;) {
+      text += (zeros ? padded() : other()) + (below(7) == 0 ? "\r\n" : "\n");
+    }
+  }
+  const std::size_t end = text.size();
+  text += std::string(magutan, '0');
+  const std::size_t values = kernel_check::Reference(text, 0, end, end).taken;
+  for (const std::size_t room : {values + 1, values, values / 2, values / 3 + 1}) {
+    EXPECT_EQ(Difference(text, 0, end, room), "") << "room " << room << " of " << values;
   }
 }
 
