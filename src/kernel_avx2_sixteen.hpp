@@ -2,9 +2,9 @@
 // from the 16 bytes at its start: one load a word whatever its length, no
 // branch on it, so a group of short and long words costs what a group of
 // short ones does; and, out of the common way, a second from past its
-// leading zeros where they make it long. Compiled for AVX2 and BMI by its target attributes and run
-// only where the platform says the processor has them (Avx2); nothing here
-// needs a 64-bit general register.
+// leading zeros where they make it long. Compiled for AVX2 and BMI by its
+// target attributes and run only where the platform says the processor has
+// them (Avx2); nothing here needs a 64-bit general register.
 #pragma once
 
 #include <array>

@@ -165,8 +165,8 @@ enum class Mikor { soha, valtva, mindig };
 // not. Where nearly every group has words long by their leading zeros, the
 // next batch reads each word past them at once, as `nullak` says and
 // `valto.elore` keeps, and so do the batches after it while nearly every
-// group has a word of four leading zeros or more. Out of line, so that the walk's loop stays as it is for
-// the batches that do not come here.
+// group has a word of four leading zeros or more. Out of line, so that the
+// walk's loop stays as it is for the batches that do not come here.
 template <Mikor nullak>
 __attribute__((target("avx2,bmi"), noinline)) static Tovabb TizenhatValtvaAvx2(
     const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* negyig,
