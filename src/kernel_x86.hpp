@@ -37,15 +37,18 @@ static constexpr auto bithelyek = [] {
 
 // Lists the starts marked in the 64 bits of kezd, as eltol plus their
 // places, from k on, and returns past the last; writes up to 8 entries past
-// it. A block of many starts, as short words make, goes by bithelyek, a byte
-// of the map at a time, without a test for each start. One of few goes by
-// trailing zeros, a general register's width of the map at a time (two
-// pieces on a 32-bit processor) and four starts at a time without a test
-// for each, as BMI's tzcnt gives the width for no bit.
+// it. A block of more than four starts goes by bithelyek, a byte of the map
+// at a time, with no test for each start or for how many there are: a loop
+// run as many times as a block has starts ends where the branch predictor
+// cannot foresee wherever the blocks hold differing numbers of words, as
+// they do in mixed input, and that cost a third of the time there. A block
+// of up to four, as long words make, goes by trailing zeros, four at once
+// without a test, a general register's width of the map at a time (two
+// pieces on a 32-bit processor), as BMI's tzcnt gives the width for no bit.
 __attribute__((target("avx2,bmi,popcnt"), always_inline)) static inline Kezdet* Listaz(std::uint64_t kezd,
                                                                                        Kezdet eltol,
                                                                                        Kezdet* k) {
-  if (std::popcount(kezd) >= 12) {
+  if (std::popcount(kezd) > 4) {
     __m256i hely = _mm256_set1_epi32(static_cast<std::int32_t>(eltol));
     for (unsigned j = 0; j < 64; j += 8) {
       const auto bajt = static_cast<unsigned>(kezd >> j) & 0xFF;
@@ -61,11 +64,9 @@ __attribute__((target("avx2,bmi,popcnt"), always_inline)) static inline Kezdet* 
   for (unsigned tol = 0; tol < 64; tol += 8 * sizeof(Darab)) {
     auto darab = static_cast<Darab>(kezd >> tol);
     Kezdet* const vege = k + std::popcount(darab);
-    while (darab != 0) {
-      for (unsigned i = 0; i < 4; ++i) {
-        *k++ = static_cast<Kezdet>(eltol + tol + static_cast<unsigned>(std::countr_zero(darab)));
-        darab &= darab - 1;
-      }
+    for (unsigned i = 0; i < 4; ++i) {
+      *k++ = static_cast<Kezdet>(eltol + tol + static_cast<unsigned>(std::countr_zero(darab)));
+      darab &= darab - 1;
     }
     k = vege;
   }
