@@ -97,6 +97,27 @@ __attribute__((target("avx2,popcnt"), always_inline)) static inline std::size_t 
   return h + static_cast<unsigned>(std::popcount(hosszu));
 }
 
+// Four long words' values and lanes to pass over, from the 64-bit lanes
+// `sorrend` names, stored in the words' order at ertek and elvet.
+__attribute__((target("avx2"), always_inline)) static inline void HosszuTarol(__m256i x, __m256i elvet,
+                                                                              __m256i sorrend,
+                                                                              std::int32_t* ertek,
+                                                                              std::int32_t* elvetek) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(ertek),
+                   _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(x, sorrend)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(elvetek),
+                   _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(elvet, sorrend)));
+}
+// The same for four long words TizenhatErtekAvx2 leaves, by NegyErtekAvx2:
+// out of line, as inline its addresses would be kept on the stack for every
+// group.
+__attribute__((target("avx2"), noinline)) static void HosszuKulonAvx2(const char* alap, const Kezdet* o,
+                                                                      std::int32_t* ertek,
+                                                                      std::int32_t* elvetek) {
+  const Negyes n = NegyErtekAvx2(alap, o);
+  HosszuTarol(n.x, n.elvet, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6), ertek, elvetek);
+}
+
 // Takes the words listed from k to vege in groups of eight while eight are
 // listed and hova is below `nyolcig`, which the caller sets eight slots short
 // of the room's end (at its start for a room of eight or fewer), as
@@ -142,17 +163,12 @@ __attribute__((target("avx2,bmi,popcnt"), noinline)) static Tovabb Osztalyonkent
   for (; i < h; i += 4) {
     unsigned leghosszabb;
     const Tizenhatos t = TizenhatErtekAvx2(alap, o.hosszuk + i, ta, leghosszabb);
-    __m256i x = t.x, elvet = t.elvet, sorrend = _mm256_setr_epi32(0, 4, 2, 6, 0, 4, 2, 6);
     if (t.nem) [[unlikely]] {
-      const Negyes n = NegyErtekAvx2(alap, o.hosszuk + i);
-      x = n.x;
-      elvet = n.elvet;
-      sorrend = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+      HosszuKulonAvx2(alap, o.hosszuk + i, o.hosszu_ertek + i, o.hosszu_elvet + i);
+      continue;
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o.hosszu_ertek + i),
-                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(x, sorrend)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(o.hosszu_elvet + i),
-                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(elvet, sorrend)));
+    HosszuTarol(t.x, t.elvet, _mm256_setr_epi32(0, 4, 2, 6, 0, 4, 2, 6), o.hosszu_ertek + i,
+                o.hosszu_elvet + i);
   }
   // Read past the last, and not kept.
   for (std::size_t j = i; j < i + 8; ++j) o.hosszu_ertek[j] = o.hosszu_elvet[j] = 0;
