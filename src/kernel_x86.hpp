@@ -67,6 +67,9 @@ __attribute__((target("avx2,bmi,popcnt"), always_inline)) static inline Kezdet* 
     for (unsigned i = 0; i < 4; ++i) {
       *k++ = static_cast<Kezdet>(eltol + tol + static_cast<unsigned>(std::countr_zero(darab)));
       darab &= darab - 1;
+      // Hidden, or GCC branches on whether no start is left, which it
+      // could tell, and the branch predictor could not.
+      __asm__("" : "+r"(darab));
     }
     k = vege;
   }
