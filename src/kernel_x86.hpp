@@ -41,7 +41,7 @@ static constexpr auto bithelyek = [] {
 // at a time, with no test for each start or for how many there are: a loop
 // run as many times as a block has starts ends where the branch predictor
 // cannot foresee wherever the blocks hold differing numbers of words, as
-// they do in mixed input, and that cost a third of the time there. A block
+// they do in mixed input, and that cost a quarter of the time there. A block
 // of up to four, as long words make, goes by trailing zeros, four at once
 // without a test, a general register's width of the map at a time (two
 // pieces on a 32-bit processor), as BMI's tzcnt gives the width for no bit.
