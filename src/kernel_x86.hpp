@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "kernel.hpp"
 #include "kernel_avx2.hpp"
@@ -37,18 +38,23 @@ static constexpr auto bithelyek = [] {
 
 // Lists the starts marked in the 64 bits of kezd, as eltol plus their
 // places, from k on, and returns past the last; writes up to 8 entries past
-// it. A block of more than four starts goes by bithelyek, a byte of the map
-// at a time, with no test for each start or for how many there are: a loop
-// run as many times as a block has starts ends where the branch predictor
-// cannot foresee wherever the blocks hold differing numbers of words, as
-// they do in mixed input, and that cost a quarter of the time there. A block
-// of up to four, as long words make, goes by trailing zeros, four at once
-// without a test, a general register's width of the map at a time (two
-// pieces on a 32-bit processor), as BMI's tzcnt gives the width for no bit.
+// it. With no test for each start or for how many there are: a loop run as
+// many times as a block has starts ends where the branch predictor cannot
+// foresee wherever the blocks hold differing numbers of words, as they do
+// in mixed input, and that cost a quarter of the time there. A block of up
+// to four starts, as long words make, goes by trailing zeros, four at once,
+// a general register's width of the map at a time (two pieces on a 32-bit
+// processor), as BMI's tzcnt gives the width for no bit. With `nyolcig`,
+// set where the blocks before held seven starts or fewer on the whole, so
+// that few hold more than eight and the test is foreseen, one of up to
+// eight goes so too, eight at once. Any other goes by bithelyek, a byte of
+// the map at a time.
 __attribute__((target("avx2,bmi,popcnt"), always_inline)) static inline Kezdet* Listaz(std::uint64_t kezd,
                                                                                        Kezdet eltol,
-                                                                                       Kezdet* k) {
-  if (std::popcount(kezd) > 4) {
+                                                                                       Kezdet* k,
+                                                                                       bool nyolcig) {
+  const auto hany = std::popcount(kezd);
+  if (hany > 4 && !(nyolcig && hany <= 8)) {
     __m256i hely = _mm256_set1_epi32(static_cast<std::int32_t>(eltol));
     for (unsigned j = 0; j < 64; j += 8) {
       const auto bajt = static_cast<unsigned>(kezd >> j) & 0xFF;
@@ -60,18 +66,25 @@ __attribute__((target("avx2,bmi,popcnt"), always_inline)) static inline Kezdet* 
     }
     return k;
   }
-  using Darab = std::uintptr_t;
-  for (unsigned tol = 0; tol < 64; tol += 8 * sizeof(Darab)) {
-    auto darab = static_cast<Darab>(kezd >> tol);
-    Kezdet* const vege = k + std::popcount(darab);
-    for (unsigned i = 0; i < 4; ++i) {
-      *k++ = static_cast<Kezdet>(eltol + tol + static_cast<unsigned>(std::countr_zero(darab)));
-      darab &= darab - 1;
-      // Hidden, or GCC branches on whether no start is left, which it
-      // could tell, and the branch predictor could not.
-      __asm__("" : "+r"(darab));
+  const auto Nullakkal = [&](auto egyszerre) {
+    using Darab = std::uintptr_t;
+    for (unsigned tol = 0; tol < 64; tol += 8 * sizeof(Darab)) {
+      auto darab = static_cast<Darab>(kezd >> tol);
+      Kezdet* const vege = k + std::popcount(darab);
+      for (unsigned i = 0; i < decltype(egyszerre)::value; ++i) {
+        *k++ = static_cast<Kezdet>(eltol + tol + static_cast<unsigned>(std::countr_zero(darab)));
+        darab &= darab - 1;
+        // Hidden, or GCC branches on whether no start is left, which it
+        // could tell, and the branch predictor could not.
+        __asm__("" : "+r"(darab));
+      }
+      k = vege;
     }
-    k = vege;
+  };
+  if (hany <= 4) {
+    Nullakkal(std::integral_constant<unsigned, 4>());
+  } else {
+    Nullakkal(std::integral_constant<unsigned, 8>());
   }
   return k;
 }
@@ -259,16 +272,20 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
   const char* alap = p;        // where the offsets count from
   std::uint64_t elozo = 1;     // the byte before the block is white space; p counts as after it
   Valto valto, osztalyvalto;
+  bool nyolcig_ritka = false;  // as Listaz's `nyolcig`
   for (const char* blokk = p; blokk < e;) {
     const std::size_t blokkok = std::min(csoport, static_cast<std::size_t>(e - blokk + 63) / 64);
     ures(blokk, blokkok, terkep);
+    const Kezdet* const listazott = listavege;
     for (std::size_t b = 0; b < blokkok; ++b) {
       const std::uint64_t w = Betolt(terkep + 8 * b);
       const std::uint64_t kezd = ~w & (w << 1 | elozo) & Elotte(e, blokk + 64 * b);
       elozo = w >> 63;
       assert(listavege + std::popcount(kezd) + tulir <= std::end(kezdek));
-      listavege = Listaz(kezd, static_cast<Kezdet>(blokk - alap + 64 * b), listavege);
+      listavege = Listaz(kezd, static_cast<Kezdet>(blokk - alap + 64 * b), listavege, nyolcig_ritka);
     }
+    // Listaz's `nyolcig` for the next batch.
+    nyolcig_ritka = static_cast<std::size_t>(listavege - listazott) <= 7 * blokkok;
     blokk += 64 * blokkok;
     assert(listavege == kezdek || alap + listavege[-1] < e);
     const Kezdet* k = kezdek;
