@@ -97,8 +97,8 @@ __attribute__((target("avx2,popcnt"), always_inline)) static inline std::size_t 
   return h + static_cast<unsigned>(std::popcount(hosszu));
 }
 
-// Four long words' values and lanes to pass over, from the 64-bit lanes
-// `sorrend` names, stored in the words' order at ertek and elvet.
+// Four long words' values and lanes to pass over, from the 32-bit lanes
+// `sorrend` names, stored in the words' order at ertek and elvetek.
 __attribute__((target("avx2"), always_inline)) static inline void HosszuTarol(__m256i x, __m256i elvet,
                                                                               __m256i sorrend,
                                                                               std::int32_t* ertek,

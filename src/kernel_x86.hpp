@@ -38,17 +38,16 @@ static constexpr auto bithelyek = [] {
 
 // Lists the starts marked in the 64 bits of kezd, as eltol plus their
 // places, from k on, and returns past the last; writes up to 8 entries past
-// it. With no test for each start or for how many there are: a loop run as
-// many times as a block has starts ends where the branch predictor cannot
-// foresee wherever the blocks hold differing numbers of words, as they do
-// in mixed input, and that cost a quarter of the time there. A block of up
-// to four starts, as long words make, goes by trailing zeros, four at once,
-// a general register's width of the map at a time (two pieces on a 32-bit
-// processor), as BMI's tzcnt gives the width for no bit. With `nyolcig`,
-// set where the blocks before held seven starts or fewer on the whole, so
-// that few hold more than eight and the test is foreseen, one of up to
-// eight goes so too, eight at once. Any other goes by bithelyek, a byte of
-// the map at a time.
+// it. With no loop run once for every few starts: such a loop ends where the
+// branch predictor cannot foresee wherever the blocks hold differing numbers
+// of words, as they do in mixed input, and that cost a quarter of the time
+// there. A block of up to four starts, as long words make, goes by trailing
+// zeros, four at once, a general register's width of the map at a time (two
+// pieces on a 32-bit processor), as BMI's tzcnt gives the width for no bit.
+// With `nyolcig`, set where the batch before held seven starts a block or
+// fewer on the whole, so that few hold more than eight and the test is
+// foreseen, one of up to eight goes so too, eight at once. Any other goes by
+// bithelyek, a byte of the map at a time.
 __attribute__((target("avx2,bmi,popcnt"), always_inline)) static inline Kezdet* Listaz(std::uint64_t kezd,
                                                                                        Kezdet eltol,
                                                                                        Kezdet* k,
