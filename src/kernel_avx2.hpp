@@ -87,17 +87,63 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i NyolcjegyAv
   return _mm256_add_epi64(_mm256_mul_epu32(x, _mm256_set1_epi64x(10000)), _mm256_srli_epi64(x, 32));
 }
 
+// The byte constants of the four-word steps, made once for a run of them and
+// hidden from the compiler, which would otherwise build each anew in every
+// step from a general register, in three instructions.
+struct NegyAllandok {
+  __m256i nulla_jegy, minusz, plusz, kilenc;
+};
+__attribute__((target("avx2"), always_inline)) static inline NegyAllandok NegyAllandokAvx2() {
+  NegyAllandok a = {_mm256_set1_epi8('0'), _mm256_set1_epi8('-' - '0'), _mm256_set1_epi8('+' - '0'),
+                    _mm256_set1_epi8(9)};
+  __asm__("" : "+x"(a.nulla_jegy), "+x"(a.minusz), "+x"(a.plusz), "+x"(a.kilenc));
+  return a;
+}
+
 // The digits that lead each lane of x, bytes less '0', without a break (0xFF
-// for each): a digit is at most 9 as an unsigned byte, and the lane's
-// trailing ones are what adding 1 clears.
-__attribute__((target("avx2"), always_inline)) static inline __m256i ElolAvx2(__m256i x) {
-  const __m256i jegy = _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(9)), x);
+// for each): a digit is at most 9 (kilenc) as an unsigned byte, and the
+// lane's trailing ones are what adding 1 clears.
+__attribute__((target("avx2"), always_inline)) static inline __m256i ElolAvx2(__m256i x, __m256i kilenc) {
+  const __m256i jegy = _mm256_cmpeq_epi8(_mm256_min_epu8(x, kilenc), x);
   return _mm256_andnot_si256(_mm256_add_epi64(jegy, _mm256_set1_epi64x(1)), jegy);
 }
 
 // Eight bits for each byte of a lane that is not in `elol`.
 __attribute__((target("avx2"), always_inline)) static inline __m256i TolasAvx2(__m256i elol) {
   return _mm256_sad_epu8(_mm256_andnot_si256(elol, _mm256_set1_epi8(8)), _mm256_setzero_si256());
+}
+
+// The number of each 64-bit lane's word, from its first 8 bytes t (digits
+// less '0', a sign made a leading 0) and its next 8 w (less '0'): the
+// leading run of all 16 where the first 8 are all the run (`teli`), else of
+// the first 8, moved to the top of the 16 as one number (8 bits for each
+// byte after it) and converted 16 digits to a lane by multiply-adds: fours,
+// packed to 16 bits, eights, and the two eights joined. So a run of any
+// length up to 16 costs the same. `elol2` marks the run's bytes among the
+// last 8 taken: all ones where the run fills the 16, and may go on.
+struct Tizenhatjegy {
+  __m256i y, elol2;
+};
+__attribute__((target("avx2"), always_inline)) static inline Tizenhatjegy TizenhatjegyAvx2(__m256i t,
+                                                                                           __m256i teli,
+                                                                                           __m256i w,
+                                                                                           __m256i kilenc) {
+  const __m256i u = _mm256_blendv_epi8(t, w, teli);
+  const __m256i elol2 = ElolAvx2(u, kilenc);
+  const __m256i tolas = TolasAvx2(elol2);
+  const __m256i fo = _mm256_and_si256(t, teli);
+  const __m256i felso = _mm256_sllv_epi64(fo, tolas);
+  const __m256i also = _mm256_or_si256(
+      _mm256_sllv_epi64(u, tolas), _mm256_srlv_epi64(fo, _mm256_sub_epi64(_mm256_set1_epi64x(64), tolas)));
+  const __m256i tizes = _mm256_set1_epi16(0x010A), szazas = _mm256_set1_epi32(0x00010064);
+  const __m256i f4 = _mm256_madd_epi16(_mm256_maddubs_epi16(felso, tizes), szazas);
+  const __m256i a4 = _mm256_madd_epi16(_mm256_maddubs_epi16(also, tizes), szazas);
+  // Each lane's two eights, f's and a's, side by side.
+  const __m256i nyolcak = _mm256_shuffle_epi32(
+      _mm256_madd_epi16(_mm256_packus_epi32(f4, a4), _mm256_set1_epi32(0x00012710)), _MM_SHUFFLE(3, 1, 2, 0));
+  return {_mm256_add_epi64(_mm256_mul_epu32(nyolcak, _mm256_set1_epi64x(100000000)),
+                           _mm256_srli_epi64(nyolcak, 32)),
+          elol2};
 }
 
 // The 8 bytes from alap plus o[0..3] plus `tol`, one in each lane. Loaded
@@ -124,7 +170,7 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned TovabbAvx2
   assert(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_and_si256(tovabb, _mm256_cmpgt_epi64(y, plafon)))) ==
          0);
   const __m256i w = _mm256_sub_epi8(NegyBetolt(alap, o, tol), _mm256_set1_epi8('0'));
-  const __m256i elol = ElolAvx2(w);
+  const __m256i elol = ElolAvx2(w, _mm256_set1_epi8(9));
   const __m256i tolas = TolasAvx2(elol);
   const __m256i teljes = _mm256_cmpgt_epi64(nulla, elol);  // all 8 are digits
   // y times ten to the k more digits, by one 32-bit product, plus those:
@@ -170,33 +216,28 @@ struct Negyes {
   __m256i x, elvet;
 };
 __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx2(const char* alap,
-                                                                                  const Kezdet* o) {
+                                                                                  const Kezdet* o,
+                                                                                  const NegyAllandok& a) {
   const __m256i v = NegyBetolt(alap, o, 0);
   const __m256i nulla = _mm256_setzero_si256(), elso = _mm256_set1_epi64x(0xFF);
-  const __m256i t0 = _mm256_sub_epi8(v, _mm256_set1_epi8('0'));
-  const __m256i minusz = _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('-' - '0'));
-  const __m256i jel =
-      _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, _mm256_set1_epi8('+' - '0'))), elso);
+  const __m256i t0 = _mm256_sub_epi8(v, a.nulla_jegy);
+  const __m256i minusz = _mm256_cmpeq_epi8(t0, a.minusz);
+  const __m256i jel = _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, a.plusz)), elso);
   const __m256i t = _mm256_andnot_si256(jel, t0);
-  const __m256i elol = ElolAvx2(t);
-  __m256i x = NyolcjegyAvx2(_mm256_sllv_epi64(t, TolasAvx2(elol)));
+  const __m256i elol = ElolAvx2(t, a.kilenc);
+  __m256i x;
   if (_mm256_movemask_pd(_mm256_castsi256_pd(elol)) != 0) {
-    const __m256i u = _mm256_sub_epi8(NegyBetolt(alap, o, 8), _mm256_set1_epi8('0'));
-    const __m256i elol2 = ElolAvx2(u);
-    const __m256i tolas = TolasAvx2(elol2);
-    const __m256i felso = _mm256_sllv_epi64(t, tolas);
-    const __m256i also = _mm256_or_si256(
-        _mm256_sllv_epi64(u, tolas), _mm256_srlv_epi64(t, _mm256_sub_epi64(_mm256_set1_epi64x(64), tolas)));
-    __m256i y = _mm256_add_epi64(_mm256_mul_epu32(NyolcjegyAvx2(felso), _mm256_set1_epi64x(100000000)),
-                                 NyolcjegyAvx2(also));
+    const __m256i teli = _mm256_cmpgt_epi64(nulla, elol);  // the lanes of more than 8 bytes
+    const Tizenhatjegy j =
+        TizenhatjegyAvx2(t, teli, _mm256_sub_epi8(NegyBetolt(alap, o, 8), a.nulla_jegy), a.kilenc);
+    __m256i y = j.y;
     // Past 2^31 - 1, or 2^31 after '-', it is held there: the digits after
     // cannot bring it back.
     const __m256i plafon = _mm256_add_epi64(_mm256_set1_epi64x(static_cast<std::int64_t>(hatar) - 1),
                                             _mm256_and_si256(minusz, _mm256_set1_epi64x(1)));
     __m256i folotte = _mm256_cmpgt_epi64(y, plafon);
-    const __m256i hosszu = _mm256_cmpgt_epi64(nulla, elol);  // the lanes of more than 8 bytes
     // The lanes whose word goes on past the bytes taken, below the limit.
-    __m256i tovabb = _mm256_andnot_si256(folotte, _mm256_and_si256(hosszu, _mm256_cmpgt_epi64(nulla, elol2)));
+    __m256i tovabb = _mm256_andnot_si256(folotte, _mm256_cmpgt_epi64(nulla, j.elol2));
     if (_mm256_movemask_pd(_mm256_castsi256_pd(tovabb)) != 0) {
       unsigned m = TovabbAvx2(alap, o, 16, plafon, y, folotte, tovabb);
       // Past 24 bytes: each lane's next 8; a lane that has ended reads its
@@ -208,7 +249,9 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx
         m = TovabbAvx2(alap, q, 0, plafon, y, folotte, tovabb);
       }
     }
-    x = _mm256_blendv_epi8(x, _mm256_blendv_epi8(y, plafon, folotte), hosszu);
+    x = _mm256_blendv_epi8(y, plafon, folotte);
+  } else {
+    x = NyolcjegyAvx2(_mm256_sllv_epi64(t, TolasAvx2(elol)));
   }
   // The value fills the low 32 bits of its lane; a '-' moved to their top
   // byte makes them negative for psignd, and the 1 keeps the rest; 2^31
@@ -224,8 +267,9 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx
 // accepted.
 __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(const char* alap,
                                                                                const Kezdet* o,
-                                                                               std::int32_t* hova) {
-  const Negyes n = NegyErtekAvx2(alap, o);
+                                                                               std::int32_t* hova,
+                                                                               const NegyAllandok& a) {
+  const Negyes n = NegyErtekAvx2(alap, o, a);
   const auto m = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(n.elvet)));
   const __m256i sav = _mm256_load_si256(reinterpret_cast<const __m256i*>(tomorites.savok[m]));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(hova),

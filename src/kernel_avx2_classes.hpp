@@ -114,7 +114,7 @@ __attribute__((target("avx2"), always_inline)) static inline void HosszuTarol(__
 __attribute__((target("avx2"), noinline)) static void HosszuKulonAvx2(const char* alap, const Kezdet* o,
                                                                       std::int32_t* ertek,
                                                                       std::int32_t* elvetek) {
-  const Negyes n = NegyErtekAvx2(alap, o);
+  const Negyes n = NegyErtekAvx2(alap, o, NegyAllandokAvx2());
   HosszuTarol(n.x, n.elvet, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6), ertek, elvetek);
 }
 

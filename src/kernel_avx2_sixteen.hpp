@@ -48,7 +48,7 @@ static constexpr auto tomorites16 = [] {
 // TizenhatAvx2's constants, made once for a run of its steps and hidden from
 // the compiler, as NyolcAllandokAvx2's are.
 struct TizenhatAllandok {
-  __m256i nulla_jegy, kilenc, minusz, plusz, tizes, szazas, tizezres, szazmillio, plafon, egy, tabla;
+  __m256i nulla_jegy, kilenc, minusz, plusz, tizes, szazas, tizezres, szazmillio, plafon, egy, tabla, elso;
 };
 __attribute__((target("avx2"), always_inline)) static inline TizenhatAllandok TizenhatAllandokAvx2() {
   TizenhatAllandok a = {
@@ -63,10 +63,11 @@ __attribute__((target("avx2"), always_inline)) static inline TizenhatAllandok Ti
       _mm256_set1_epi64x(static_cast<std::int64_t>(hatar) - 1),
       _mm256_set1_epi64x(1),
       UresTablaAvx2(),
+      _mm256_set1_epi64x(0xFF),
   };
   __asm__("" : "+x"(a.nulla_jegy), "+x"(a.kilenc), "+x"(a.minusz), "+x"(a.plusz));
   __asm__("" : "+x"(a.tizes), "+x"(a.szazas), "+x"(a.tizezres), "+x"(a.szazmillio));
-  __asm__("" : "+x"(a.plafon), "+x"(a.egy), "+x"(a.tabla));
+  __asm__("" : "+x"(a.plafon), "+x"(a.egy), "+x"(a.tabla), "+x"(a.elso));
   return a;
 }
 
@@ -83,14 +84,11 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i KettoBetolt
 // `elojellel` allows, and the digits after it) moved to the top of the lane
 // as digits less '0', the sign dropped; and in byte 0 of each lane, whether
 // the first byte is '-' (minusz) and whether the word is exactly "0"
-// (pontosan); and in bits 0 and 1 of hosszu, whether all 16 bytes of each
-// are its run, so that the word may go on past them; and the two runs'
-// lengths ORed, which is 8 or more when one is; and in `nullak` and `jelek`,
-// a bit for each byte that is '0', and for each lane's first byte that is a
-// sign.
+// (pontosan); and in `nullak` and `jelek`, a bit for each byte that is '0',
+// and for each lane's first byte that is a sign.
 struct TizenhatFel {
   __m256i szamjegyek, minusz, pontosan;
-  unsigned hosszu, leghosszabb, nullak, jelek;
+  unsigned nullak, jelek;
 };
 template <bool elojellel = true>
 __attribute__((target("avx2,bmi"), always_inline)) static inline TizenhatFel TizenhatFelAvx2(
@@ -110,13 +108,9 @@ __attribute__((target("avx2,bmi"), always_inline)) static inline TizenhatFel Tiz
       _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(felulre[d0].data()))),
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(felulre[d1].data())), 1);
   const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(a.tabla, v), v);
-  return {_mm256_shuffle_epi8(_mm256_and_si256(t, jegy), felul),
-          minusz,
+  return {_mm256_shuffle_epi8(_mm256_and_si256(t, jegy), felul), minusz,
           _mm256_and_si256(nulla, _mm256_bsrli_epi128(ures, 1)),
-          (d0 >> 4) | (d1 >> 4) << 1,
-          d0 | d1,
-          static_cast<unsigned>(_mm256_movemask_epi8(nulla)),
-          jelek};
+          static_cast<unsigned>(_mm256_movemask_epi8(nulla)), jelek};
 }
 
 // Where the digits of the two words of a half, at offsets o0 and o1, start
@@ -146,10 +140,9 @@ struct Tizenhatos {
   bool nem;
 };
 // The values from the halves e (words 0 and 1) and m (words 2 and 3), the
-// sign and the exact "0" from ej and mj; `nem` when a lane of `hosszu` (bit
-// 0 to 3: words 0, 2, 1, 3) is not past the limit.
+// sign and the exact "0" from ej and mj.
 __attribute__((target("avx2,bmi"), always_inline)) static inline Tizenhatos TizenhatbolAvx2(
-    const TizenhatFel& e, const TizenhatFel& m, const TizenhatFel& ej, const TizenhatFel& mj, unsigned hosszu,
+    const TizenhatFel& e, const TizenhatFel& m, const TizenhatFel& ej, const TizenhatFel& mj,
     const TizenhatAllandok& a) {
   // 16 digits to a lane: fours by two multiply-adds, then pairs of fours
   // packed to 16 bits, eights, and the two eights of each word in one
@@ -165,29 +158,44 @@ __attribute__((target("avx2,bmi"), always_inline)) static inline Tizenhatos Tize
   const __m256i minusz = _mm256_unpacklo_epi64(ej.minusz, mj.minusz);
   const __m256i plafon = _mm256_add_epi64(a.plafon, _mm256_and_si256(minusz, a.egy));
   const __m256i folotte = _mm256_cmpgt_epi64(x, plafon);
-  const bool nem = (hosszu & ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(folotte)))) != 0;
   x = _mm256_blendv_epi8(x, plafon, folotte);
   x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), a.egy));
   const __m256i pontosan = _mm256_slli_epi64(_mm256_unpacklo_epi64(ej.pontosan, mj.pontosan), 56);
-  return {x, _mm256_cmpeq_epi64(_mm256_or_si256(x, pontosan), _mm256_setzero_si256()), nem};
+  return {x, _mm256_cmpeq_epi64(_mm256_or_si256(x, pontosan), _mm256_setzero_si256()), false};
 }
 // The values of the four words that start at alap + o[0..3]. Each word's
-// number is its leading run: a sign as its first byte, then digits. A run of
-// up to 15 bytes is converted whole, moved to the top of its lane by a
-// shuffle from a table (felulre) and converted 16 digits at a time by
-// multiply-adds into a 64-bit lane. One of 16 bytes or more is past the
-// limit when its first 16 are (the rest can only add to it); otherwise, as
-// leading zeros make it, the group is `nem`. Reads the 16 bytes from each
-// start, with the sign and the exact "0" of NegyAvx2's. `leghosszabb` is 8
-// or more when a run is, 16 or more when one is 16.
+// number is its leading run: a sign as its first byte, then digits. The 16
+// bytes from each start are split into two 64-bit lanes, its first 8 and
+// its next 8, so that the run is found and converted four words at a time
+// as NegyAvx2 takes a long word (TizenhatjegyAvx2), whatever its length,
+// without a branch. A run of 16 bytes is past the limit when its first 16
+// are (the rest can only add to it); otherwise, as leading zeros make it,
+// the group is `nem`. Reads the 16 bytes from each start, with the sign and
+// the exact "0" of NegyAvx2's. `leghosszabb` is 8 or more when a run is, 16
+// or more when one is 16.
 __attribute__((target("avx2,bmi"), always_inline)) static inline Tizenhatos TizenhatErtekAvx2(
     const char* alap, const Kezdet* o, const TizenhatAllandok& a, unsigned& leghosszabb) {
-  const TizenhatFel e = TizenhatFelAvx2(KettoBetolt(alap, o[0], o[1]), a);  // words 0 and 1
-  const TizenhatFel m = TizenhatFelAvx2(KettoBetolt(alap, o[2], o[3]), a);  // words 2 and 3
-  leghosszabb = e.leghosszabb | m.leghosszabb;
-  // The words that may go on, by their lanes.
-  const unsigned hosszu = (e.hosszu & 1) | (m.hosszu & 1) << 1 | (e.hosszu & 2) << 1 | (m.hosszu & 2) << 2;
-  return TizenhatbolAvx2(e, m, e, m, hosszu, a);
+  const __m256i nulla = _mm256_setzero_si256();
+  const __m256i e = KettoBetolt(alap, o[0], o[1]), m = KettoBetolt(alap, o[2], o[3]);
+  // Each word's first 8 bytes, and its next 8, in the lanes of words 0, 2, 1, 3.
+  const __m256i v = _mm256_unpacklo_epi64(e, m);
+  const __m256i t0 = _mm256_sub_epi8(v, a.nulla_jegy);
+  const __m256i minusz = _mm256_cmpeq_epi8(t0, a.minusz);
+  const __m256i jel = _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, a.plusz)), a.elso);
+  const __m256i t = _mm256_andnot_si256(jel, t0);                         // the sign as a leading 0
+  const __m256i teli = _mm256_cmpgt_epi64(nulla, ElolAvx2(t, a.kilenc));  // the first 8 all the run
+  const Tizenhatjegy j =
+      TizenhatjegyAvx2(t, teli, _mm256_sub_epi8(_mm256_unpackhi_epi64(e, m), a.nulla_jegy), a.kilenc);
+  const __m256i plafon = _mm256_add_epi64(a.plafon, _mm256_and_si256(minusz, a.egy));
+  const __m256i folotte = _mm256_cmpgt_epi64(j.y, plafon);
+  const auto tizenhat = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(j.elol2)));
+  leghosszabb = (_mm256_movemask_pd(_mm256_castsi256_pd(teli)) != 0 ? 8u : 0u) | (tizenhat != 0 ? 16u : 0u);
+  const bool nem = (tizenhat & ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(folotte)))) != 0;
+  __m256i x = _mm256_blendv_epi8(j.y, plafon, folotte);
+  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), a.egy));
+  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(a.tabla, v), v);
+  const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi64(ures, 8));
+  return {x, _mm256_cmpeq_epi64(_mm256_or_si256(x, _mm256_and_si256(pontosan, a.elso)), nulla), nem};
 }
 // TizenhatErtekAvx2's way for a group it leaves, or for every group where
 // leading zeros are many: each word read again past its sign and leading
@@ -208,7 +216,7 @@ __attribute__((target("avx2,bmi"), always_inline)) static inline Tizenhatos Tize
   if (ee.messze || me.messze) return {_mm256_setzero_si256(), _mm256_setzero_si256(), true};
   const TizenhatFel e2 = TizenhatFelAvx2<false>(KettoBetolt(alap, ee.tol0, ee.tol1), a);
   const TizenhatFel m2 = TizenhatFelAvx2<false>(KettoBetolt(alap, me.tol0, me.tol1), a);
-  return TizenhatbolAvx2(e2, m2, e, m, 0, a);
+  return TizenhatbolAvx2(e2, m2, e, m, a);
 }
 
 // Writes the accepted values of t from hova on, in four slots, packed as

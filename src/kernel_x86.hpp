@@ -96,7 +96,8 @@ __attribute__((target("avx2,bmi,popcnt"), always_inline)) static inline Kezdet* 
 // registers through its loop.
 __attribute__((target("avx2"), always_inline)) static inline Tovabb NegyenkentAvx2(
     const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* negyig) {
-  for (; vege - k >= 4 && hova < negyig; k += 4) hova += NegyAvx2(alap, k, hova);
+  const NegyAllandok a = NegyAllandokAvx2();
+  for (; vege - k >= 4 && hova < negyig; k += 4) hova += NegyAvx2(alap, k, hova, a);
   return {k, hova};
 }
 
