@@ -211,10 +211,13 @@ struct Tovabb {
 // goes on 8 bytes at a time until it ends or passes the limit. Reads the 24
 // bytes from each start, and further only within a word's digits and the 8
 // bytes after them. A word is passed over by the permutation that packs the
-// others, without a branch.
+// others, without a branch; with `nulla_ritka`, where a 0 is rare, as among
+// long numbers, the test for an exact "0" is left out of a group without a
+// 0, by a branch.
 struct Negyes {
   __m256i x, elvet;
 };
+template <bool nulla_ritka = false>
 __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx2(const char* alap,
                                                                                   const Kezdet* o,
                                                                                   const NegyAllandok& a) {
@@ -258,18 +261,21 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx
   // negated stays -2^31.
   x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), _mm256_set1_epi64x(1)));
   // Passed over: 0, unless the word is '0' and white space.
+  const __m256i nullak = _mm256_cmpeq_epi64(x, nulla);
+  if (nulla_ritka && _mm256_testz_si256(nullak, nullak)) return {x, nullak};
   const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(UresTablaAvx2(), v), v);
   const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi64(ures, 8));
-  return {x, _mm256_cmpeq_epi64(_mm256_or_si256(x, _mm256_and_si256(pontosan, elso)), nulla)};
+  return {x, _mm256_andnot_si256(_mm256_cmpeq_epi64(_mm256_and_si256(pontosan, elso), elso), nullak)};
 }
 // Converts the four words that start at alap + o[0..3] and writes the
 // accepted values from hova on, in four slots; returns how many were
 // accepted.
+template <bool nulla_ritka = false>
 __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(const char* alap,
                                                                                const Kezdet* o,
                                                                                std::int32_t* hova,
                                                                                const NegyAllandok& a) {
-  const Negyes n = NegyErtekAvx2(alap, o, a);
+  const Negyes n = NegyErtekAvx2<nulla_ritka>(alap, o, a);
   const auto m = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(n.elvet)));
   const __m256i sav = _mm256_load_si256(reinterpret_cast<const __m256i*>(tomorites.savok[m]));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(hova),

@@ -94,11 +94,23 @@ __attribute__((target("avx2,bmi,popcnt"), always_inline)) static inline Kezdet* 
 // four slots are free before the end. Each run of steps is a function of its
 // own, called once for a few blocks, so that the constants of each stay in
 // registers through its loop.
+template <bool nulla_ritka = false>
 __attribute__((target("avx2"), always_inline)) static inline Tovabb NegyenkentAvx2(
     const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* negyig) {
   const NegyAllandok a = NegyAllandokAvx2();
-  for (; vege - k >= 4 && hova < negyig; k += 4) hova += NegyAvx2(alap, k, hova, a);
+  for (; vege - k >= 4 && hova < negyig; k += 4) hova += NegyAvx2<nulla_ritka>(alap, k, hova, a);
   return {k, hova};
+}
+
+// The same, where a 0 is rare (NegyErtekAvx2's `nulla_ritka`): for a batch
+// whose words go four at a time, none dense enough to go eight at a time
+// nor mixed enough to be taken apart, so long ones as a rule. Out of line,
+// so that the walk holds one copy of the common loop.
+__attribute__((target("avx2"), noinline)) static Tovabb NegyenkentRitkaAvx2(const char* alap, const Kezdet* k,
+                                                                            const Kezdet* vege,
+                                                                            std::int32_t* hova,
+                                                                            const std::int32_t* negyig) {
+  return NegyenkentAvx2<true>(alap, k, vege, hova, negyig);
 }
 
 // The same, out of line: for the group of eight that NyolcAvx2 did not take.
@@ -324,7 +336,8 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
       t = TizenhatValtvaAvx2<nullak>(alap, k, listavege, hova, negyig, valto);
     } else {
       valto.kihagy -= valto.kihagy > 0;
-      t = NegyenkentAvx2(alap, k, listavege, hova, negyig);
+      t = suru || osztva ? NegyenkentAvx2(alap, k, listavege, hova, negyig)
+                         : NegyenkentRitkaAvx2(alap, k, listavege, hova, negyig);
     }
     k = t.k;
     hova = t.hova;
