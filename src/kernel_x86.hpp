@@ -291,13 +291,19 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
     const Kezdet* const listazott = listavege;
     for (std::size_t b = 0; b < blokkok; ++b) {
       const std::uint64_t w = Betolt(terkep + 8 * b);
-      const std::uint64_t kezd = ~w & (w << 1 | elozo) & Elotte(e, blokk + 64 * b);
+      const std::uint64_t kezd = ~w & (w << 1 | elozo);
       elozo = w >> 63;
       assert(listavege + std::popcount(kezd) + tulir <= std::end(kezdek));
       listavege = Listaz(kezd, static_cast<Kezdet>(blokk - alap + 64 * b), listavege, nyolcig_ritka);
     }
     // Listaz's `nyolcig` for the next batch.
     nyolcig_ritka = static_cast<std::size_t>(listavege - listazott) <= 7 * blokkok;
+    // The starts past the span's end, from the bytes read past it, once the
+    // span ends among these blocks: the last listed, as the list ascends.
+    if (static_cast<std::size_t>(e - blokk) < 64 * blokkok) {
+      const auto vegig = static_cast<Kezdet>(e - alap);
+      while (listavege != kezdek && listavege[-1] >= vegig) --listavege;
+    }
     blokk += 64 * blokkok;
     assert(listavege == kezdek || alap + listavege[-1] < e);
     const Kezdet* k = kezdek;
