@@ -91,12 +91,18 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i NyolcjegyAv
 // hidden from the compiler, which would otherwise build each anew in every
 // step from a general register, in three instructions.
 struct NegyAllandok {
-  __m256i nulla_jegy, minusz, plusz, kilenc;
+  __m256i nulla_jegy, minusz, plusz, kilenc, elso, hatvannegy, plafon;
 };
 __attribute__((target("avx2"), always_inline)) static inline NegyAllandok NegyAllandokAvx2() {
-  NegyAllandok a = {_mm256_set1_epi8('0'), _mm256_set1_epi8('-' - '0'), _mm256_set1_epi8('+' - '0'),
-                    _mm256_set1_epi8(9)};
+  NegyAllandok a = {_mm256_set1_epi8('0'),
+                    _mm256_set1_epi8('-' - '0'),
+                    _mm256_set1_epi8('+' - '0'),
+                    _mm256_set1_epi8(9),
+                    _mm256_set1_epi64x(0xFF),
+                    _mm256_set1_epi64x(64),
+                    _mm256_set1_epi64x(static_cast<std::int64_t>(hatar) - 1)};
   __asm__("" : "+x"(a.nulla_jegy), "+x"(a.minusz), "+x"(a.plusz), "+x"(a.kilenc));
+  __asm__("" : "+x"(a.elso), "+x"(a.hatvannegy), "+x"(a.plafon));
   return a;
 }
 
@@ -124,17 +130,15 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i TolasAvx2(_
 struct Tizenhatjegy {
   __m256i y, elol2;
 };
-__attribute__((target("avx2"), always_inline)) static inline Tizenhatjegy TizenhatjegyAvx2(__m256i t,
-                                                                                           __m256i teli,
-                                                                                           __m256i w,
-                                                                                           __m256i kilenc) {
+__attribute__((target("avx2"), always_inline)) static inline Tizenhatjegy TizenhatjegyAvx2(
+    __m256i t, __m256i teli, __m256i w, __m256i kilenc, __m256i hatvannegy) {
   const __m256i u = _mm256_blendv_epi8(t, w, teli);
   const __m256i elol2 = ElolAvx2(u, kilenc);
   const __m256i tolas = TolasAvx2(elol2);
   const __m256i fo = _mm256_and_si256(t, teli);
   const __m256i felso = _mm256_sllv_epi64(fo, tolas);
-  const __m256i also = _mm256_or_si256(
-      _mm256_sllv_epi64(u, tolas), _mm256_srlv_epi64(fo, _mm256_sub_epi64(_mm256_set1_epi64x(64), tolas)));
+  const __m256i also = _mm256_or_si256(_mm256_sllv_epi64(u, tolas),
+                                       _mm256_srlv_epi64(fo, _mm256_sub_epi64(hatvannegy, tolas)));
   const __m256i tizes = _mm256_set1_epi16(0x010A), szazas = _mm256_set1_epi32(0x00010064);
   const __m256i f4 = _mm256_madd_epi16(_mm256_maddubs_epi16(felso, tizes), szazas);
   const __m256i a4 = _mm256_madd_epi16(_mm256_maddubs_epi16(also, tizes), szazas);
@@ -222,7 +226,7 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx
                                                                                   const Kezdet* o,
                                                                                   const NegyAllandok& a) {
   const __m256i v = NegyBetolt(alap, o, 0);
-  const __m256i nulla = _mm256_setzero_si256(), elso = _mm256_set1_epi64x(0xFF);
+  const __m256i nulla = _mm256_setzero_si256(), elso = a.elso;
   const __m256i t0 = _mm256_sub_epi8(v, a.nulla_jegy);
   const __m256i minusz = _mm256_cmpeq_epi8(t0, a.minusz);
   const __m256i jel = _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, a.plusz)), elso);
@@ -231,13 +235,12 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx
   __m256i x;
   if (_mm256_movemask_pd(_mm256_castsi256_pd(elol)) != 0) {
     const __m256i teli = _mm256_cmpgt_epi64(nulla, elol);  // the lanes of more than 8 bytes
-    const Tizenhatjegy j =
-        TizenhatjegyAvx2(t, teli, _mm256_sub_epi8(NegyBetolt(alap, o, 8), a.nulla_jegy), a.kilenc);
+    const Tizenhatjegy j = TizenhatjegyAvx2(t, teli, _mm256_sub_epi8(NegyBetolt(alap, o, 8), a.nulla_jegy),
+                                            a.kilenc, a.hatvannegy);
     __m256i y = j.y;
     // Past 2^31 - 1, or 2^31 after '-', it is held there: the digits after
     // cannot bring it back.
-    const __m256i plafon = _mm256_add_epi64(_mm256_set1_epi64x(static_cast<std::int64_t>(hatar) - 1),
-                                            _mm256_and_si256(minusz, _mm256_set1_epi64x(1)));
+    const __m256i plafon = _mm256_add_epi64(a.plafon, _mm256_and_si256(minusz, _mm256_set1_epi64x(1)));
     __m256i folotte = _mm256_cmpgt_epi64(y, plafon);
     // The lanes whose word goes on past the bytes taken, below the limit.
     __m256i tovabb = _mm256_andnot_si256(folotte, _mm256_cmpgt_epi64(nulla, j.elol2));
@@ -276,6 +279,12 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(c
                                                                                std::int32_t* hova,
                                                                                const NegyAllandok& a) {
   const Negyes n = NegyErtekAvx2<nulla_ritka>(alap, o, a);
+  if (nulla_ritka && _mm256_testz_si256(n.elvet, n.elvet)) {  // all four kept, as mostly there
+    const __m256i sav = _mm256_load_si256(reinterpret_cast<const __m256i*>(tomorites.savok[0]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(hova),
+                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(n.x, sav)));
+    return 4;
+  }
   const auto m = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(n.elvet)));
   const __m256i sav = _mm256_load_si256(reinterpret_cast<const __m256i*>(tomorites.savok[m]));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(hova),

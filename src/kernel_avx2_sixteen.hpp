@@ -184,8 +184,8 @@ __attribute__((target("avx2,bmi"), always_inline)) static inline Tizenhatos Tize
   const __m256i jel = _mm256_and_si256(_mm256_or_si256(minusz, _mm256_cmpeq_epi8(t0, a.plusz)), a.elso);
   const __m256i t = _mm256_andnot_si256(jel, t0);                         // the sign as a leading 0
   const __m256i teli = _mm256_cmpgt_epi64(nulla, ElolAvx2(t, a.kilenc));  // the first 8 all the run
-  const Tizenhatjegy j =
-      TizenhatjegyAvx2(t, teli, _mm256_sub_epi8(_mm256_unpackhi_epi64(e, m), a.nulla_jegy), a.kilenc);
+  const Tizenhatjegy j = TizenhatjegyAvx2(t, teli, _mm256_sub_epi8(_mm256_unpackhi_epi64(e, m), a.nulla_jegy),
+                                          a.kilenc, _mm256_set1_epi64x(64));
   const __m256i plafon = _mm256_add_epi64(a.plafon, _mm256_and_si256(minusz, a.egy));
   const __m256i folotte = _mm256_cmpgt_epi64(j.y, plafon);
   const auto tizenhat = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(j.elol2)));
