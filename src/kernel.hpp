@@ -2,7 +2,7 @@
 // scanner, the conversion of a whole word and the fast path over whole words.
 // Functions of their arguments alone: no state of the program's, nothing of
 // the program's called, so each can be tested by itself. The vector forms
-// build on them in kernel_sse2.hpp, kernel_avx2.hpp and kernel_x86.hpp, and
+// build on them in kernel_sse2.hpp, the kernel_avx2 headers and kernel_x86.hpp, and
 // kernel_choice.hpp picks among them.
 #pragma once
 

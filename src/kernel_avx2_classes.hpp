@@ -14,6 +14,7 @@
 
 #include "kernel.hpp"
 #include "kernel_avx2.hpp"
+#include "kernel_avx2_eight.hpp"
 #include "kernel_avx2_sixteen.hpp"
 #include "platform.hpp"
 

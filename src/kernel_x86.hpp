@@ -1,6 +1,6 @@
 // The fast path's AVX2 form, for 32-bit and 64-bit x86 alike: the walk over
-// the blocks that lists the words' starts and takes the steps of
-// kernel_avx2.hpp over them. Compiled for AVX2 by its target attributes and
+// the blocks that lists the words' starts and takes the steps of the
+// kernel_avx2 headers over them. Compiled for AVX2 by its target attributes and
 // run only where the platform says the processor has it (Avx2). It keeps
 // Mag's contract and gives Mag's results.
 #pragma once
@@ -17,6 +17,7 @@
 #include "kernel.hpp"
 #include "kernel_avx2.hpp"
 #include "kernel_avx2_classes.hpp"
+#include "kernel_avx2_eight.hpp"
 #include "kernel_avx2_sixteen.hpp"
 #include "platform.hpp"
 

@@ -2,7 +2,7 @@
 # it in this order, never one after it.
 #
 #   cmake -DSOURCE_DIR=src -P check_layers.cmake
-set(order platform.hpp kernel.hpp kernel_sse2.hpp kernel_avx2.hpp kernel_avx2_sixteen.hpp kernel_avx2_classes.hpp kernel_x86.hpp kernel_choice.hpp memory.hpp output.hpp input.hpp main.cpp)
+set(order platform.hpp kernel.hpp kernel_sse2.hpp kernel_avx2.hpp kernel_avx2_eight.hpp kernel_avx2_sixteen.hpp kernel_avx2_classes.hpp kernel_x86.hpp kernel_choice.hpp memory.hpp output.hpp input.hpp main.cpp)
 file(GLOB present RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.hpp" "${SOURCE_DIR}/*.cpp")
 if(NOT present)
   message(FATAL_ERROR "no source files in ${SOURCE_DIR}")

@@ -64,6 +64,7 @@ OWN_STAGE = {
     "src/kernel.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/kernel_sse2.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/kernel_avx2.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
+    "src/kernel_avx2_eight.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/kernel_avx2_sixteen.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/kernel_avx2_classes.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
     "src/kernel_x86.hpp": (["kernel_tests"], r"^(Conversion|FastPath)\."),
