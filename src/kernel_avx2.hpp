@@ -221,6 +221,28 @@ struct Tovabb {
 struct Negyes {
   __m256i x, elvet;
 };
+// The four-word steps' last stage: the magnitudes x, each in the low 32 bits
+// of its 64-bit lane, signed; and the lanes to pass over, all ones: a 0 that
+// is not exactly "0". Each lane's word starts with the 8 bytes of v, t0 is v
+// less '0', minusz its bytes that are '-', elso 0xFF in each lane's byte 0,
+// and tabla UresTablaAvx2's. With `nulla_ritka`, where a 0 is rare, as among
+// long numbers, a group without one skips the test for an exact "0", by a
+// branch.
+template <bool nulla_ritka>
+__attribute__((target("avx2"), always_inline)) static inline Negyes ElojelNullaAvx2(
+    __m256i x, __m256i v, __m256i t0, __m256i minusz, __m256i elso, __m256i tabla) {
+  const __m256i nulla = _mm256_setzero_si256();
+  // A '-' moved to the top byte of the value's 32 bits makes them negative
+  // for psignd, and the 1 keeps the rest; 2^31 negated stays -2^31.
+  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), _mm256_set1_epi64x(1)));
+  // Passed over: 0, unless the word is '0' and white space.
+  const __m256i nullak = _mm256_cmpeq_epi64(x, nulla);
+  if (nulla_ritka && _mm256_testz_si256(nullak, nullak)) return {x, nullak};
+  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(tabla, v), v);
+  const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi64(ures, 8));
+  return {x, _mm256_andnot_si256(_mm256_cmpeq_epi64(_mm256_and_si256(pontosan, elso), elso), nullak)};
+}
+
 template <bool nulla_ritka = false>
 __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx2(const char* alap,
                                                                                   const Kezdet* o,
@@ -259,16 +281,7 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx
   } else {
     x = NyolcjegyAvx2(_mm256_sllv_epi64(t, TolasAvx2(elol)));
   }
-  // The value fills the low 32 bits of its lane; a '-' moved to their top
-  // byte makes them negative for psignd, and the 1 keeps the rest; 2^31
-  // negated stays -2^31.
-  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), _mm256_set1_epi64x(1)));
-  // Passed over: 0, unless the word is '0' and white space.
-  const __m256i nullak = _mm256_cmpeq_epi64(x, nulla);
-  if (nulla_ritka && _mm256_testz_si256(nullak, nullak)) return {x, nullak};
-  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(UresTablaAvx2(), v), v);
-  const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi64(ures, 8));
-  return {x, _mm256_andnot_si256(_mm256_cmpeq_epi64(_mm256_and_si256(pontosan, elso), elso), nullak)};
+  return ElojelNullaAvx2<nulla_ritka>(x, v, t0, minusz, elso, UresTablaAvx2());
 }
 // Converts the four words that start at alap + o[0..3] and writes the
 // accepted values from hova on, in four slots; returns how many were

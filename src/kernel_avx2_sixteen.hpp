@@ -191,11 +191,9 @@ __attribute__((target("avx2,bmi"), always_inline)) static inline Tizenhatos Tize
   const auto tizenhat = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(j.elol2)));
   leghosszabb = (_mm256_movemask_pd(_mm256_castsi256_pd(teli)) != 0 ? 8u : 0u) | (tizenhat != 0 ? 16u : 0u);
   const bool nem = (tizenhat & ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(folotte)))) != 0;
-  __m256i x = _mm256_blendv_epi8(j.y, plafon, folotte);
-  x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), a.egy));
-  const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(a.tabla, v), v);
-  const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi64(ures, 8));
-  return {x, _mm256_cmpeq_epi64(_mm256_or_si256(x, _mm256_and_si256(pontosan, a.elso)), nulla), nem};
+  const Negyes n =
+      ElojelNullaAvx2<false>(_mm256_blendv_epi8(j.y, plafon, folotte), v, t0, minusz, a.elso, a.tabla);
+  return {n.x, n.elvet, nem};
 }
 // TizenhatErtekAvx2's way for a group it leaves, or for every group where
 // leading zeros are many: each word read again past its sign and leading
