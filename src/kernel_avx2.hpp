@@ -217,7 +217,9 @@ struct Tovabb {
 // bytes after them. A word is passed over by the permutation that packs the
 // others, without a branch; with `nulla_ritka`, where a 0 is rare, as among
 // long numbers, the test for an exact "0" is left out of a group without a
-// 0, by a branch.
+// 0, by a branch; with `tul_gyakori`, where most words are past the limit,
+// as among long numbers far apart, a group of four that MindTulAvx2 finds
+// past it is held there without a conversion, by a branch.
 struct Negyes {
   __m256i x, elvet;
 };
@@ -243,7 +245,20 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes ElojelNullaA
   return {x, _mm256_andnot_si256(_mm256_cmpeq_epi64(_mm256_and_si256(pontosan, elso), elso), nullak)};
 }
 
-template <bool nulla_ritka = false>
+// Whether all four words are past 10^10 by their first 12 bytes, and so held
+// at the limit whatever follows: each lane's first 8 bytes t (a sign made a
+// 0) are all its run (teli), which goes on into the next 8, w, by 3 bytes
+// more after a first byte not 0, or by 4 after a second not 0.
+__attribute__((target("avx2"), always_inline)) static inline bool MindTulAvx2(__m256i t, __m256i teli,
+                                                                              __m256i w, __m256i kilenc) {
+  const __m256i nemnulla = _mm256_andnot_si256(
+      _mm256_slli_epi64(_mm256_cmpeq_epi8(t, _mm256_setzero_si256()), 16), ElolAvx2(w, kilenc));
+  const __m256i eleg = _mm256_and_si256(
+      _mm256_slli_epi64(_mm256_or_si256(nemnulla, _mm256_slli_epi64(nemnulla, 8)), 32), teli);
+  return _mm256_movemask_pd(_mm256_castsi256_pd(eleg)) == 0xF;
+}
+
+template <bool nulla_ritka = false, bool tul_gyakori = false>
 __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx2(const char* alap,
                                                                                   const Kezdet* o,
                                                                                   const NegyAllandok& a) {
@@ -257,12 +272,15 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx
   __m256i x;
   if (_mm256_movemask_pd(_mm256_castsi256_pd(elol)) != 0) {
     const __m256i teli = _mm256_cmpgt_epi64(nulla, elol);  // the lanes of more than 8 bytes
-    const Tizenhatjegy j = TizenhatjegyAvx2(t, teli, _mm256_sub_epi8(NegyBetolt(alap, o, 8), a.nulla_jegy),
-                                            a.kilenc, a.hatvannegy);
-    __m256i y = j.y;
+    const __m256i w = _mm256_sub_epi8(NegyBetolt(alap, o, 8), a.nulla_jegy);
     // Past 2^31 - 1, or 2^31 after '-', it is held there: the digits after
     // cannot bring it back.
     const __m256i plafon = _mm256_add_epi64(a.plafon, _mm256_and_si256(minusz, _mm256_set1_epi64x(1)));
+    if (tul_gyakori && MindTulAvx2(t, teli, w, a.kilenc)) {
+      return ElojelNullaAvx2<nulla_ritka>(plafon, v, t0, minusz, elso, UresTablaAvx2());
+    }
+    const Tizenhatjegy j = TizenhatjegyAvx2(t, teli, w, a.kilenc, a.hatvannegy);
+    __m256i y = j.y;
     __m256i folotte = _mm256_cmpgt_epi64(y, plafon);
     // The lanes whose word goes on past the bytes taken, below the limit.
     __m256i tovabb = _mm256_andnot_si256(folotte, _mm256_cmpgt_epi64(nulla, j.elol2));
@@ -286,12 +304,12 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx
 // Converts the four words that start at alap + o[0..3] and writes the
 // accepted values from hova on, in four slots; returns how many were
 // accepted.
-template <bool nulla_ritka = false>
+template <bool nulla_ritka = false, bool tul_gyakori = false>
 __attribute__((target("avx2"), always_inline)) static inline unsigned NegyAvx2(const char* alap,
                                                                                const Kezdet* o,
                                                                                std::int32_t* hova,
                                                                                const NegyAllandok& a) {
-  const Negyes n = NegyErtekAvx2<nulla_ritka>(alap, o, a);
+  const Negyes n = NegyErtekAvx2<nulla_ritka, tul_gyakori>(alap, o, a);
   if (nulla_ritka && _mm256_testz_si256(n.elvet, n.elvet)) {  // all four kept, as mostly there
     const __m256i sav = _mm256_load_si256(reinterpret_cast<const __m256i*>(tomorites.savok[0]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(hova),

@@ -95,23 +95,28 @@ __attribute__((target("avx2,bmi,popcnt"), always_inline)) static inline Kezdet* 
 // four slots are free before the end. Each run of steps is a function of its
 // own, called once for a few blocks, so that the constants of each stay in
 // registers through its loop.
-template <bool nulla_ritka = false>
+template <bool nulla_ritka = false, bool tul_gyakori = false>
 __attribute__((target("avx2"), always_inline)) static inline Tovabb NegyenkentAvx2(
     const char* alap, const Kezdet* k, const Kezdet* vege, std::int32_t* hova, const std::int32_t* negyig) {
   const NegyAllandok a = NegyAllandokAvx2();
-  for (; vege - k >= 4 && hova < negyig; k += 4) hova += NegyAvx2<nulla_ritka>(alap, k, hova, a);
+  for (; vege - k >= 4 && hova < negyig; k += 4) hova += NegyAvx2<nulla_ritka, tul_gyakori>(alap, k, hova, a);
   return {k, hova};
 }
 
 // The same, where a 0 is rare (NegyErtekAvx2's `nulla_ritka`): for a batch
 // whose words go four at a time, none dense enough to go eight at a time
-// nor mixed enough to be taken apart, so long ones as a rule. Out of line,
-// so that the walk holds one copy of the common loop.
+// nor mixed enough to be taken apart, so long ones as a rule; and with
+// `tul_gyakori` where they are `tavol` bytes apart or more on the whole, as
+// numbers past the limit are (11 digits or more, and white space), and
+// numbers within it rarely. Out of line, so that the walk holds one copy of
+// the common loop.
+constexpr std::ptrdiff_t tavol = 14;
+template <bool tul_gyakori>
 __attribute__((target("avx2"), noinline)) static Tovabb NegyenkentRitkaAvx2(const char* alap, const Kezdet* k,
                                                                             const Kezdet* vege,
                                                                             std::int32_t* hova,
                                                                             const std::int32_t* negyig) {
-  return NegyenkentAvx2<true>(alap, k, vege, hova, negyig);
+  return NegyenkentAvx2<true, tul_gyakori>(alap, k, vege, hova, negyig);
 }
 
 // The same, out of line: for the group of eight that NyolcAvx2 did not take.
@@ -344,7 +349,9 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
     } else {
       valto.kihagy -= valto.kihagy > 0;
       t = suru || osztva ? NegyenkentAvx2(alap, k, listavege, hova, negyig)
-                         : NegyenkentRitkaAvx2(alap, k, listavege, hova, negyig);
+          : tavol * (listavege - k) <= blokk - alap
+              ? NegyenkentRitkaAvx2<true>(alap, k, listavege, hova, negyig)
+              : NegyenkentRitkaAvx2<false>(alap, k, listavege, hova, negyig);
     }
     k = t.k;
     hova = t.hova;
