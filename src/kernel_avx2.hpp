@@ -229,8 +229,9 @@ struct Negyes {
 // less '0', minusz its bytes that are '-', elso 0xFF in each lane's byte 0,
 // and tabla UresTablaAvx2's. With `nulla_ritka`, where a 0 is rare, as among
 // long numbers, a group without one skips the test for an exact "0", by a
-// branch.
-template <bool nulla_ritka>
+// branch; with `pontos_nincs`, where no word is exactly "0", as no long
+// word is, every 0 is passed over.
+template <bool nulla_ritka, bool pontos_nincs = false>
 __attribute__((target("avx2"), always_inline)) static inline Negyes ElojelNullaAvx2(
     __m256i x, __m256i v, __m256i t0, __m256i minusz, __m256i elso, __m256i tabla) {
   const __m256i nulla = _mm256_setzero_si256();
@@ -239,7 +240,7 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes ElojelNullaA
   x = _mm256_sign_epi32(x, _mm256_or_si256(_mm256_slli_epi64(minusz, 24), _mm256_set1_epi64x(1)));
   // Passed over: 0, unless the word is '0' and white space.
   const __m256i nullak = _mm256_cmpeq_epi64(x, nulla);
-  if (nulla_ritka && _mm256_testz_si256(nullak, nullak)) return {x, nullak};
+  if (pontos_nincs || (nulla_ritka && _mm256_testz_si256(nullak, nullak))) return {x, nullak};
   const __m256i ures = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(tabla, v), v);
   const __m256i pontosan = _mm256_and_si256(_mm256_cmpeq_epi8(t0, nulla), _mm256_srli_epi64(ures, 8));
   return {x, _mm256_andnot_si256(_mm256_cmpeq_epi64(_mm256_and_si256(pontosan, elso), elso), nullak)};

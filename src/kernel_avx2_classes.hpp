@@ -163,7 +163,8 @@ __attribute__((target("avx2,bmi,popcnt"), noinline)) static Tovabb Osztalyonkent
   const TizenhatAllandok ta = TizenhatAllandokAvx2();
   for (; i < h; i += 4) {
     unsigned leghosszabb;
-    const Tizenhatos t = TizenhatErtekAvx2(alap, o.hosszuk + i, ta, leghosszabb);
+    // None is exactly "0": that one's first four bytes tell its value.
+    const Tizenhatos t = TizenhatErtekAvx2<true>(alap, o.hosszuk + i, ta, leghosszabb);
     if (t.nem) [[unlikely]] {
       HosszuKulonAvx2(alap, o.hosszuk + i, o.hosszu_ertek + i, o.hosszu_elvet + i);
       continue;

@@ -172,7 +172,9 @@ __attribute__((target("avx2,bmi"), always_inline)) static inline Tizenhatos Tize
 // are (the rest can only add to it); otherwise, as leading zeros make it,
 // the group is `nem`. Reads the 16 bytes from each start, with the sign and
 // the exact "0" of NegyAvx2's. `leghosszabb` is 8 or more when a run is, 16
-// or more when one is 16.
+// or more when one is 16. With `pontos_nincs`, where no word is exactly
+// "0", the test for one is left out (ElojelNullaAvx2's).
+template <bool pontos_nincs = false>
 __attribute__((target("avx2,bmi"), always_inline)) static inline Tizenhatos TizenhatErtekAvx2(
     const char* alap, const Kezdet* o, const TizenhatAllandok& a, unsigned& leghosszabb) {
   const __m256i nulla = _mm256_setzero_si256();
@@ -191,8 +193,8 @@ __attribute__((target("avx2,bmi"), always_inline)) static inline Tizenhatos Tize
   const auto tizenhat = static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(j.elol2)));
   leghosszabb = (_mm256_movemask_pd(_mm256_castsi256_pd(teli)) != 0 ? 8u : 0u) | (tizenhat != 0 ? 16u : 0u);
   const bool nem = (tizenhat & ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(folotte)))) != 0;
-  const Negyes n =
-      ElojelNullaAvx2<false>(_mm256_blendv_epi8(j.y, plafon, folotte), v, t0, minusz, a.elso, a.tabla);
+  const Negyes n = ElojelNullaAvx2<false, pontos_nincs>(_mm256_blendv_epi8(j.y, plafon, folotte), v, t0,
+                                                        minusz, a.elso, a.tabla);
   return {n.x, n.elvet, nem};
 }
 // TizenhatErtekAvx2's way for a group it leaves, or for every group where
