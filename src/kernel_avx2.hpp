@@ -246,10 +246,10 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes ElojelNullaA
   return {x, _mm256_andnot_si256(_mm256_cmpeq_epi64(_mm256_and_si256(pontosan, elso), elso), nullak)};
 }
 
-// Whether all four words are past 10^10 by their first 12 bytes, and so held
-// at the limit whatever follows: each lane's first 8 bytes t (a sign made a
-// 0) are all its run (teli), which goes on into the next 8, w, by 3 bytes
-// more after a first byte not 0, or by 4 after a second not 0.
+// Whether all four words are at least 10^10 by their first 12 bytes, and so
+// held at the limit whatever follows: each lane's first 8 bytes t (a sign
+// made a 0) are all its run (teli), which goes on into the next 8, w, by 3
+// bytes more after a first byte not 0, or by 4 after a second not 0.
 __attribute__((target("avx2"), always_inline)) static inline bool MindTulAvx2(__m256i t, __m256i teli,
                                                                               __m256i w, __m256i kilenc) {
   const __m256i nemnulla = _mm256_andnot_si256(
@@ -277,8 +277,8 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx
     // Past 2^31 - 1, or 2^31 after '-', it is held there: the digits after
     // cannot bring it back.
     const __m256i plafon = _mm256_add_epi64(a.plafon, _mm256_and_si256(minusz, _mm256_set1_epi64x(1)));
-    if (tul_gyakori && MindTulAvx2(t, teli, w, a.kilenc)) {
-      return ElojelNullaAvx2<nulla_ritka>(plafon, v, t0, minusz, elso, UresTablaAvx2());
+    if (tul_gyakori && MindTulAvx2(t, teli, w, a.kilenc)) {  // none 0, so none exactly "0"
+      return ElojelNullaAvx2<nulla_ritka, true>(plafon, v, t0, minusz, elso, UresTablaAvx2());
     }
     const Tizenhatjegy j = TizenhatjegyAvx2(t, teli, w, a.kilenc, a.hatvannegy);
     __m256i y = j.y;

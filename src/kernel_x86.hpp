@@ -107,9 +107,10 @@ __attribute__((target("avx2"), always_inline)) static inline Tovabb NegyenkentAv
 // whose words go four at a time, none dense enough to go eight at a time
 // nor mixed enough to be taken apart, so long ones as a rule; and with
 // `tul_gyakori` where they are `tavol` bytes apart or more on the whole, as
-// numbers past the limit mostly are (11 digits or more, and white space),
-// and numbers within it (10 digits at most) rarely. Out of line, so that the
-// walk holds one copy of the common loop.
+// numbers past the limit mostly are and numbers within it mostly are not (a
+// sign, 10 digits and CR LF make 13). The blocks' bytes count whole, so a
+// short span looks sparser than it is: that costs speed only. Out of line,
+// so that the walk holds one copy of each loop.
 constexpr std::ptrdiff_t tavol = 14;
 template <bool tul_gyakori>
 __attribute__((target("avx2"), noinline)) static Tovabb NegyenkentRitkaAvx2(const char* alap, const Kezdet* k,

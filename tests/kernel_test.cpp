@@ -511,26 +511,27 @@ TEST(FastPath, TakesEachLengthNextToEachOtherInEveryPlaceOfAGroup) {
   }
 }
 
-// Among long words far apart, where a group of four all past 10^10 by
+// Among long words far apart, where a group of four each at least 10^10 by
 // their first 12 bytes is held at the limit without being converted: words
-// on each side of that edge (a first byte not 0 and 11 bytes of sign and
-// digits, or a second not 0 and 12), in range or past it, signed or not,
-// each in every place of a group whose other three are past it, with room
-// for all the values and for one fewer.
+// on each side of that edge (11 digits after a first not 0, or 12 bytes of
+// sign or 0 and digits after a second not 0), in range or past it, signed
+// or not, each in every place of a group whose other three are past it by
+// either way, with room for all the values and for one fewer.
 TEST(FastPath, TakesEachSideOfTheLimitsEdgeInEveryPlaceAmongLongWords) {
   const std::string words[] = {
       "12345678901",   "-1234567890",   "+1234567890",    "01234567890",   "-01234567890",  "012345678901",
       "-12345678901",  "+02147483647",  "002147483647",   "-02147483648",  "99999999999",   "21474836470",
       "-2147483648",   "0000000000042", "-0000000000042", "12345678x9012", "123456789012x", "-123456789x0123",
       "0000000000000", "00000000000",   "-00000000000",   "+00000000001",  "-000000000001", "1234567890123x",
-      "-99999999999",  "1234x67890123", "+12x4567890123",
+      "-99999999999",  "1234x67890123", "+12x4567890123", "1234567890",    "2147483647",    "2147483648",
+      "1000000000",    "10000000000",
   };
-  const std::string past = "-99999999999999";
+  const std::string past[] = {"99999999999999", "-99999999999999"};
   for (const std::string& word : words) {
     for (std::size_t place = 0; place < 4; ++place) {
       std::string text;
       for (std::size_t group = 0; group < 3; ++group) {
-        for (std::size_t i = 0; i < 4; ++i) text += (group == 1 && i == place ? word : past) + "   \n";
+        for (std::size_t i = 0; i < 4; ++i) text += (group == 1 && i == place ? word : past[i % 2]) + "   \n";
       }
       const std::size_t end = text.size();
       text += std::string(magutan, '5');
