@@ -278,6 +278,9 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx
     // cannot bring it back.
     const __m256i plafon = _mm256_add_epi64(a.plafon, _mm256_and_si256(minusz, _mm256_set1_epi64x(1)));
     if (tul_gyakori && MindTulAvx2(t, teli, w, a.kilenc)) {  // none 0, so none exactly "0"
+      // The conversion would say so too.
+      assert(_mm256_movemask_pd(_mm256_castsi256_pd(
+                 _mm256_cmpgt_epi64(TizenhatjegyAvx2(t, teli, w, a.kilenc, a.hatvannegy).y, plafon))) == 0xF);
       return ElojelNullaAvx2<nulla_ritka, true>(plafon, v, t0, minusz, elso, UresTablaAvx2());
     }
     const Tizenhatjegy j = TizenhatjegyAvx2(t, teli, w, a.kilenc, a.hatvannegy);
