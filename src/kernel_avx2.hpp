@@ -191,9 +191,15 @@ __attribute__((target("avx2"), always_inline)) static inline unsigned TovabbAvx2
   return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(tovabb)));
 }
 
+// The 64-byte blocks the walk (MagAvx2Forma) maps and lists at a time, a
+// batch. At a batch's end a few words are left to a step of four, in mixed
+// input one with hard branches, and each batch sets up its steps anew: the
+// more blocks, the rarer both; more than 32 were no faster.
+constexpr std::size_t terkepcsoport = 32;
+
 // A word's start, as its offset from the place the walk counts from
-// (MagAvx2Forma's `alap`): it spans a few blocks' bytes, and the starts left
-// over from the blocks before them.
+// (MagAvx2Forma's `alap`): it spans a batch's bytes, and the starts left
+// over from the batch before.
 using Kezdet = std::uint32_t;
 
 // Where a run of steps stopped: past the last word taken and past the last

@@ -38,10 +38,11 @@ static constexpr auto helyezesek = [] {
 // long words' starts in order, and their values and lanes to pass over, in
 // the same order. On the stack, so read and written by unaligned loads and
 // stores: 64-bit Windows does not align it for more than 16 bytes. The
-// groups of a call are at most those of 512 words, as many as 16 blocks
-// hold; a batch's few more wait for the four-word steps.
+// groups of a call are at most those of as many words as a batch's blocks
+// hold, a start every other byte; a batch's few more wait for the four-word
+// steps.
 struct Osztalyok {
-  static constexpr std::size_t csoportok = 16 * 64 / 2 / 8;
+  static constexpr std::size_t csoportok = terkepcsoport * 64 / 2 / 8;
   static constexpr std::size_t szavak = 8 * csoportok;
   std::int32_t ertek[szavak], elvet[szavak];
   std::uint8_t hosszu[csoportok];

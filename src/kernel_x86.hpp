@@ -275,7 +275,7 @@ __attribute__((target("avx2,bmi,popcnt"))) static const char* MagAvx2Forma(const
   std::int32_t* const veg = hova + db;                            // past the last one's
   std::int32_t* const negyig = db > negy ? veg - negy : elso;     // below it, more than four slots are free
   std::int32_t* const nyolcig = db > nyolc ? veg - nyolc : elso;  // and more than eight
-  static constexpr std::size_t csoport = 16;                      // blocks mapped at a time
+  constexpr std::size_t csoport = terkepcsoport;                  // blocks mapped at a time
   unsigned char terkep[8 * csoport];                              // their white-space bits
   // Their starts, as offsets from `alap`. A start follows white space, so a
   // block holds at most 32; fewer than four are left over from the blocks

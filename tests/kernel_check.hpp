@@ -42,6 +42,14 @@ struct Kernel {
   MagFv run;
 };
 
+// The bytes the AVX2 walk maps at a time, a batch, a whole number of the
+// portable walk's: a span of a few crosses the batches' edges in both.
+#ifdef SZAMLALO_X86
+constexpr std::size_t batch_bytes = 64 * terkepcsoport;
+#else
+constexpr std::size_t batch_bytes = 64 * 8;  // the portable walk's
+#endif
+
 // Every form of the fast path this build has and this processor runs; the
 // first is the portable one, the reference for the others.
 inline std::vector<Kernel> Kernels() {

@@ -13,6 +13,7 @@
 
 namespace {
 
+using kernel_check::batch_bytes;
 using kernel_check::Difference;
 
 // The forms chosen are the fastest this build has that the processor runs,
@@ -132,8 +133,16 @@ TEST(FastPath, TakesEachEdgeWordWhereverTheSpanEnds) {
 // starts as it can hold, and a word passed over ("00") takes a start but no
 // room.
 TEST(FastPath, FillsExactlyTheRoomItIsGiven) {
-  for (const auto& [lead, count] :
-       {std::pair{0, 120}, {1, 120}, {2, 120}, {63, 120}, {0, 20}, {5, 20}, {0, 32}, {0, 64}, {1, 300}}) {
+  for (const auto& [lead, count] : {std::pair{0, 120},
+                                    {1, 120},
+                                    {2, 120},
+                                    {63, 120},
+                                    {0, 20},
+                                    {5, 20},
+                                    {0, 32},
+                                    {0, 64},
+                                    {1, 300},
+                                    {3, static_cast<int>(batch_bytes / 2 + 100)}}) {
     std::string text(static_cast<std::size_t>(lead), ' ');
     for (std::int32_t i = 0; i < count; ++i) {
       if (i == 80) text += "00 ";
@@ -153,10 +162,9 @@ TEST(FastPath, FillsExactlyTheRoomItIsGiven) {
 // for the next, whose list is then as long as it can be. With room for
 // every value, the forms that list starts never stop early.
 TEST(FastPath, FillsTheListOfStartsToItsMost) {
-  constexpr std::size_t group = 8 * 64;  // bytes mapped at a time
   for (std::size_t fewer = 1; fewer <= 4; ++fewer) {
     std::string text(2 * fewer, ' ');
-    while (text.size() < 4 * group) text += "1 ";
+    while (text.size() < 4 * batch_bytes) text += "1 ";
     const std::size_t end = text.size();
     text += std::string(magutan, '7');
     const std::size_t values = (end - 2 * fewer) / 2;
