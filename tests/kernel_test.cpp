@@ -133,6 +133,7 @@ TEST(FastPath, TakesEachEdgeWordWhereverTheSpanEnds) {
 // starts as it can hold, and a word passed over ("00") takes a start but no
 // room.
 TEST(FastPath, FillsExactlyTheRoomItIsGiven) {
+  constexpr int past_a_batch = static_cast<int>(batch_bytes / 2 + 100);  // words of two bytes
   for (const auto& [lead, count] : {std::pair{0, 120},
                                     {1, 120},
                                     {2, 120},
@@ -142,7 +143,7 @@ TEST(FastPath, FillsExactlyTheRoomItIsGiven) {
                                     {0, 32},
                                     {0, 64},
                                     {1, 300},
-                                    {3, static_cast<int>(batch_bytes / 2 + 100)}}) {
+                                    {3, past_a_batch}}) {
     std::string text(static_cast<std::size_t>(lead), ' ');
     for (std::int32_t i = 0; i < count; ++i) {
       if (i == 80) text += "00 ";
