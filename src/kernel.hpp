@@ -222,6 +222,7 @@ static_assert(magutan >= 63 && magutan >= 31);
 // moved up by one; they are taken lowest first. The bits come from `ures`, a
 // few blocks at a time, and never reach further than the block that holds e.
 using MagFv = const char* (*)(const char* p, const char* e, std::int32_t* hova, std::size_t& db, UresFv ures);
+constexpr std::size_t magcsoport = 8;  // blocks Mag maps at a time
 [[maybe_unused]] static const char* Mag(const char* p, const char* e, std::int32_t* hova, std::size_t& db,
                                         UresFv ures) {
   assert(db > 0 && p <= e && (p == e || Ures(e[-1])));
@@ -231,8 +232,8 @@ using MagFv = const char* (*)(const char* p, const char* e, std::int32_t* hova, 
     db = 0;
     return e;
   }
-  static constexpr std::size_t csoport = 8;  // blocks mapped at a time
-  unsigned char terkep[8 * csoport];         // their white-space bits
+  static constexpr std::size_t csoport = magcsoport;  // blocks mapped at a time
+  unsigned char terkep[8 * csoport];                  // their white-space bits
   const auto Terkep = [&terkep, e, ures](const char* tol) {
     ures(tol, std::min(csoport, static_cast<std::size_t>(e - tol + 63) / 64), terkep);
   };

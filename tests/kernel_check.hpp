@@ -42,12 +42,12 @@ struct Kernel {
   MagFv run;
 };
 
-// The bytes the AVX2 walk maps at a time, a batch, a whole number of the
-// portable walk's: a span of a few crosses the batches' edges in both.
+// The most bytes a form's walk maps at a time, a batch: a span of a few
+// crosses the batches' edges in every form.
 #ifdef SZAMLALO_X86
-constexpr std::size_t batch_bytes = 64 * terkepcsoport;
+constexpr std::size_t batch_bytes = 64 * std::max(magcsoport, terkepcsoport);
 #else
-constexpr std::size_t batch_bytes = 64 * 8;  // the portable walk's
+constexpr std::size_t batch_bytes = 64 * magcsoport;
 #endif
 
 // Every form of the fast path this build has and this processor runs; the
