@@ -126,16 +126,20 @@ __attribute__((target("avx2"), always_inline)) static inline __m256i TolasAvx2(_
 // byte after it) and converted 16 digits to a lane by multiply-adds: fours,
 // packed to 16 bits, eights, and the two eights joined. So a run of any
 // length up to 16 costs the same. `elol2` marks the run's bytes among the
-// last 8 taken: all ones where the run fills the 16, and may go on.
+// last 8 taken: all ones where the run fills the 16, and may go on. With
+// `mind_teli`, every lane's first 8 are all its run, and the conversion
+// need not wait for teli: the lanes take w and t whole.
 struct Tizenhatjegy {
   __m256i y, elol2;
 };
+template <bool mind_teli = false>
 __attribute__((target("avx2"), always_inline)) static inline Tizenhatjegy TizenhatjegyAvx2(
     __m256i t, __m256i teli, __m256i w, __m256i kilenc, __m256i hatvannegy) {
-  const __m256i u = _mm256_blendv_epi8(t, w, teli);
+  assert(!mind_teli || _mm256_movemask_pd(_mm256_castsi256_pd(teli)) == 0xF);
+  const __m256i u = mind_teli ? w : _mm256_blendv_epi8(t, w, teli);
   const __m256i elol2 = ElolAvx2(u, kilenc);
   const __m256i tolas = TolasAvx2(elol2);
-  const __m256i fo = _mm256_and_si256(t, teli);
+  const __m256i fo = mind_teli ? t : _mm256_and_si256(t, teli);
   const __m256i felso = _mm256_sllv_epi64(fo, tolas);
   const __m256i also = _mm256_or_si256(_mm256_sllv_epi64(u, tolas),
                                        _mm256_srlv_epi64(fo, _mm256_sub_epi64(hatvannegy, tolas)));
@@ -223,9 +227,10 @@ struct Tovabb {
 // bytes after them. A word is passed over by the permutation that packs the
 // others, without a branch; with `nulla_ritka`, where a 0 is rare, as among
 // long numbers, the test for an exact "0" is left out of a group without a
-// 0, by a branch; with `tul_gyakori`, where most words are past the limit,
-// as among long numbers far apart, a group of four that MindTulAvx2 finds
-// past it is held there without a conversion, by a branch.
+// 0, and a group whose four words each fill their first 8 bytes converts
+// them without waiting to tell which do, each by a branch; with `tul_gyakori`, where most words are past the
+// limit, as among long numbers far apart, a group of four that MindTulAvx2 finds past it is held there
+// without a conversion, by a branch.
 struct Negyes {
   __m256i x, elvet;
 };
@@ -289,7 +294,11 @@ __attribute__((target("avx2"), always_inline)) static inline Negyes NegyErtekAvx
                  _mm256_cmpgt_epi64(TizenhatjegyAvx2(t, teli, w, a.kilenc, a.hatvannegy).y, plafon))) == 0xF);
       return ElojelNullaAvx2<nulla_ritka, true>(plafon, v, t0, minusz, elso, UresTablaAvx2());
     }
-    const Tizenhatjegy j = TizenhatjegyAvx2(t, teli, w, a.kilenc, a.hatvannegy);
+    // Among long words, mostly all four fill their first 8 bytes, and the
+    // branch is foreseen; elsewhere it would not be.
+    const Tizenhatjegy j = nulla_ritka && _mm256_movemask_pd(_mm256_castsi256_pd(teli)) == 0xF
+                               ? TizenhatjegyAvx2<true>(t, teli, w, a.kilenc, a.hatvannegy)
+                               : TizenhatjegyAvx2(t, teli, w, a.kilenc, a.hatvannegy);
     __m256i y = j.y;
     __m256i folotte = _mm256_cmpgt_epi64(y, plafon);
     // The lanes whose word goes on past the bytes taken, below the limit.
