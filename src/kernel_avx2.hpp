@@ -228,8 +228,9 @@ struct Tovabb {
 // others, without a branch; with `nulla_ritka`, where a 0 is rare, as among
 // long numbers, the test for an exact "0" is left out of a group without a
 // 0, and a group whose four words each fill their first 8 bytes converts
-// them without waiting to tell which do, each by a branch; with `tul_gyakori`, where most words are past the
-// limit, as among long numbers far apart, a group of four that MindTulAvx2 finds past it is held there
+// them without waiting to tell which do, each by a branch; with
+// `tul_gyakori`, where most words are past the limit, as among long numbers
+// far apart, a group of four that MindTulAvx2 finds past it is held there
 // without a conversion, by a branch.
 struct Negyes {
   __m256i x, elvet;
