@@ -56,6 +56,9 @@ __attribute__((target("avx2,bmi,popcnt"), always_inline)) static inline Kezdet* 
   const auto hany = std::popcount(kezd);
   if (hany > 4 && !(nyolcig && hany <= 8)) {
     __m256i hely = _mm256_set1_epi32(static_cast<std::int32_t>(eltol));
+    // Unrolled at every level of optimisation: GCC's -O2 keeps the loop,
+    // which makes `mixed` and `blanks` 15 to 20% slower than -O3 does.
+#pragma GCC unroll 8
     for (unsigned j = 0; j < 64; j += 8) {
       const auto bajt = static_cast<unsigned>(kezd >> j) & 0xFF;
       const __m256i helyek =
