@@ -15,8 +15,10 @@ writes its prompts and a result line, and nothing more), its time, and the
 program's time over it, paired; then the floor that also stores the list
 (`szamlalo_floor store`: a 4-byte value for each value, into memory taken
 as the program takes its list), and the program's time over that: what is
-left is reading the values. It prints figures only and asserts
-nothing about time.
+left is reading the values. Each run of the program and of the floors
+follows, unmeasured, a run of the storing floor, so that each finds the
+system's free memory in the same state (docs/benchmark.md, Noise). It
+prints figures only and asserts nothing about time.
 
 --kernel measures the fast path alone (bench/kernel_bench.cpp): each input
 held in memory, nanoseconds a value for each form this processor runs; with
@@ -379,12 +381,21 @@ def main():
             path = inputs.get(shape, n)
             rows = [[] for _ in builds]
             wc, wc_locale, least, stored = [], [], [], []
+            def primed(cmd):
+                # Fresh memory costs the system far more to hand out once the
+                # host has taken back what was freed a second or so before
+                # (at 100 million values, 0.3 s of system time for whichever
+                # run follows wc): so each run here follows, unmeasured, one
+                # that has just taken and given back as much as the list.
+                run([floor, "store"], path)
+                return run(cmd, path)
+
             for r in range(rounds(args.runs, len(builds))):
                 # Builds take turns going first, so neither always follows wc or the other.
                 for b in turn(r, len(builds)):
-                    rows[b].append(run([builds[b][1]], path))
-                least.append(run([floor], path))
-                stored.append(run([floor, "store"], path))
+                    rows[b].append(primed([builds[b][1]]))
+                least.append(primed([floor]))
+                stored.append(primed([floor, "store"]))
                 wc.append(run(["wc", "-w"], path, c_locale))
                 wc_locale.append(run(["wc", "-w"], path))
             bound = (4 * n + (4 << 20)) // 1024
