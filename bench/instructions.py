@@ -9,7 +9,8 @@ QEMU's user-mode emulator with its execution log (`-d in_asm,exec,nochain`:
 each translated block's instructions once, then each time a block runs),
 and adds up the instructions executed in the fast path's functions (the
 scanner, `Mag` or `MagAvx2` (`MagAvx2Forma`), and what they call that is not
-inlined, as `NyolcankentAvx2`). The
+inlined: with AVX2, every function whose name holds `Avx2`, as each of its
+steps' runs (`NyolcankentAvx2`, `OsztalyonkentAvx2`, ...) does). The
 32-bit program runs under three processor models, one for each form it
 chooses: `pentium2` (neither SSE2 nor AVX2: the portable forms), `core2duo`
 (SSE2: its scanner under the portable fast path) and `max` (AVX2); the
@@ -35,8 +36,8 @@ import bench  # noqa: E402  (the input shapes)
 RUNS = [
     ("32-bit portable", "qemu-i386-static", "-m32", "pentium2", r"Mag|Ures|Hosszu|ctz"),
     ("32-bit SSE2", "qemu-i386-static", "-m32", "core2duo,lm=off,syscall=off", r"Mag|Ures|Hosszu|ctz"),
-    ("32-bit AVX2", "qemu-i386-static", "-m32", "max,lm=off,syscall=off", r"MagAvx2|NyolcankentAvx2|UresAvx2|Hosszu|ctz"),
-    ("64-bit AVX2", "qemu-x86_64-static", "-m64", "max", r"MagAvx2|NyolcankentAvx2|UresAvx2|Hosszu|ctz"),
+    ("32-bit AVX2", "qemu-i386-static", "-m32", "max,lm=off,syscall=off", r"Avx2|Hosszu|ctz"),
+    ("64-bit AVX2", "qemu-x86_64-static", "-m64", "max", r"Avx2|Hosszu|ctz"),
     ("64-bit SSE2", "qemu-x86_64-static", "-m64", "core2duo", r"Mag|Ures|Hosszu|ctz"),
 ]
 
