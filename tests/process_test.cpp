@@ -526,7 +526,7 @@ TEST(DataLimit, TheLastPagesOfAFullListAreCommittedOrReported) {
   SKIP_UNDER_A_DATA_LIMIT();
   const long before = DataBeforeTheListKib();
   ASSERT_GT(before, 0);
-  constexpr std::size_t values = 1400000;  // the last batch of 4096 ends the block
+  constexpr std::size_t values = 1400000;  // the last batch of 16384 ends the block
   const std::string input = std::to_string(values) + "\n" + Ones(values);
   const struct {
     long room_kib;
@@ -534,7 +534,7 @@ TEST(DataLimit, TheLastPagesOfAFullListAreCommittedOrReported) {
     std::string err;
   } cases[] = {
       {static_cast<long>(values / 256) + 8, 0, ""},
-      {static_cast<long>((values - values % 4096) / 256) + 4, 1, out_of_memory},
+      {static_cast<long>((values - values % 16384) / 256) + 4, 1, out_of_memory},
   };
   for (const auto& c : cases) {
     const Result r = RunProgram(Text(input), Stdout::null, DataLimit(before + c.room_kib));
