@@ -23,11 +23,11 @@ namespace {
 
 std::vector<std::int32_t, Tarhely<std::int32_t>> h;
 
-// Makes and fills the next up to 16384 slots of n, as the program does a
+// Makes and fills the next up to `adag` slots of n, as the program does a
 // batch; false when the list is full or no memory is left.
 bool Tarol(std::size_t n) {
   const std::size_t i = h.size();
-  std::size_t db = std::min<std::size_t>(n - i, 16384);
+  std::size_t db = std::min(n - i, adag);
   if (db == 0) return false;
   if (i + db <= h.capacity()) {
     const std::size_t lekotve = tartalek.Lekot(h.data(), (i + db) * sizeof h[0]) / sizeof h[0];

@@ -113,11 +113,6 @@ void Beolvas() {
   Ir("hany elem lesz: ");
   const std::int32_t n = Elemszam();
   Helyet(n);
-  // Values read at a time: room is made for them first. Where the room
-  // fills in the middle of the fast path's batch, its next call lists and
-  // converts again what the last had done past the room's end: at 4096
-  // values that cost 3 to 8% of the fast path, at 16384 under 1%.
-  constexpr std::size_t adag = 16384;
   for (std::size_t i = 0; i < static_cast<std::size_t>(n);) {
     const std::size_t db = Bovit(i, std::min(static_cast<std::size_t>(n) - i, adag));
     Ertekek(&h[i], i, db);
